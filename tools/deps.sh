@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages MORROWGATE needs to build, run and test. Safe to run again.
+set -euo pipefail
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    libsdl2-dev libepoxy-dev libgl-dev libegl-dev glslang-tools
+    libpng-dev libstb-dev libopenal-dev libsndfile1-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick
+    libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev libfuzzer-14-dev
+    fonts-dejavu-core
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+fi

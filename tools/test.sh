@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds MORROWGATE and runs every test tier:
+#   the normal build (unit, gl, e2e), the sanitizer build (unit) and, where present, the fuzz targets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+JOBS=$(nproc)
+
+bash tools/deps.sh
+
+export ALSOFT_DRIVERS=null
+export SDL_AUDIODRIVER=dummy
+
+# One shared Xvfb for the whole run; parallel xvfb-run calls would race for display numbers.
+XVFB_PID=""
+cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+    XVFB_PID=$!
+    for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$displayfile")"
+    rm -f "$displayfile"
+    echo "Xvfb on $DISPLAY"
+fi
+
+echo "== build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$JOBS"
+
+echo "== tests (unit, gl, e2e)"
+ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 300
+
+echo "== sanitizer build (unit)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORROWGATE_SANITIZE=ON -DMORROWGATE_UNIT_ONLY=ON
+cmake --build build-asan -j"$JOBS" --target unit_tests
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
+    ctest --test-dir build-asan -j"$JOBS" -L unit --output-on-failure --timeout 600
+
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+    echo "== fuzz targets"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMORROWGATE_FUZZ=ON -DMORROWGATE_UNIT_ONLY=ON -DMORROWGATE_TESTS=ON
+    cmake --build build-fuzz -j"$JOBS"
+    ctest --test-dir build-fuzz -j"$JOBS" -L fuzz --output-on-failure --timeout 600
+fi
+echo "== all tests passed"
