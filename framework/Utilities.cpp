@@ -21,18 +21,18 @@ HRESULT ReadWholeFile(const std::wstring& fileName, std::unique_ptr<std::uint8_t
 }
 
 void Tokenize(std::vector<std::wstring>& out, const std::wstring& line, wchar_t delimiter) {
-    std::wstring piece;
+    std::wstring token;
     for (const wchar_t c : line) {
         if (c == delimiter) {
-            if (!piece.empty()) {
-                out.push_back(piece);
+            if (!token.empty()) {
+                out.push_back(token);
             }
-            piece.clear();
+            token.clear();
         } else {
-            piece += c;
+            token += c;
         }
     }
-    out.push_back(piece);
+    out.push_back(token);
 }
 
 std::wstring IntToWString(int value) {

@@ -17,8 +17,8 @@ namespace tessera {
 HRESULT ReadWholeFile(const std::wstring& fileName, std::unique_ptr<std::uint8_t[]>& data,
                       std::size_t* bytesRead);
 
-// Appends the pieces of line between delimiters to out (not cleared). Empty pieces are dropped,
-// except the one after the last delimiter, so every call appends at least one piece.
+// Appends the tokens of line between delimiters to out (not cleared). Empty tokens are dropped,
+// except the one after the last delimiter, so every call appends at least one token.
 void Tokenize(std::vector<std::wstring>& out, const std::wstring& line, wchar_t delimiter);
 
 // Decimal text as "%d" and "%u" write it.

@@ -1,5 +1,7 @@
 #include "framework/Utilities.h"
 
+#include "platform/TextConv.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,10 @@ namespace fs = std::filesystem;
 TEST(Utilities, ReadWholeFileGivesBytesOrResultCode) {
     const fs::path dir = fs::temp_directory_path() / ("wholefile_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeDir(&dir, [](const fs::path* p) {
+        std::error_code ignored;
+        fs::remove_all(*p, ignored);
+    });
     std::ofstream(dir / "empty.cso", std::ios::binary).flush();
     std::ofstream(dir / "shader.cso", std::ios::binary) << "DXBC\x01\x02";
 
@@ -40,15 +46,13 @@ TEST(Utilities, ReadWholeFileGivesBytesOrResultCode) {
               HresultFromWin32(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(data.get(), held);
     EXPECT_EQ(size, 6u);
-
-    fs::remove_all(dir);
 }
 
-TEST(Utilities, TokenizeDropsEmptyPiecesButTheLast) {
+TEST(Utilities, TokenizeDropsEmptyTokensButTheLast) {
     const struct {
         std::wstring line;
         wchar_t delimiter;
-        std::vector<std::wstring> pieces;
+        std::vector<std::wstring> tokens;
     } cases[] = {
         {L"a:b", L':', {L"a", L"b"}},
         {L"::", L':', {L""}},
@@ -62,10 +66,10 @@ TEST(Utilities, TokenizeDropsEmptyPiecesButTheLast) {
     for (const auto& c : cases) {
         std::vector<std::wstring> out;
         Tokenize(out, c.line, c.delimiter);
-        EXPECT_EQ(out, c.pieces) << "line \"" << std::string(c.line.begin(), c.line.end()) << "\"";
+        EXPECT_EQ(out, c.tokens) << "line \"" << platform::WideToUtf8(c.line) << "\"";
     }
 
-    // Pieces are appended to what out already holds.
+    // Tokens are appended to what out already holds.
     std::vector<std::wstring> out = {L"kept"};
     Tokenize(out, L"a,b", L',');
     EXPECT_EQ(out, (std::vector<std::wstring>{L"kept", L"a", L"b"}));
