@@ -162,19 +162,19 @@ inline Float4x4 Inverse(const Float4x4& m, Float4& det) {
     return inv;
 }
 
-inline Float4x4 Scaling(const Float4& s) {
+inline Float4x4 ScaleMatrix(const Float4& s) {
     return {Float4(s[0], 0.0f, 0.0f, 0.0f), Float4(0.0f, s[1], 0.0f, 0.0f), Float4(0.0f, 0.0f, s[2], 0.0f),
             Float4(0.0f, 0.0f, 0.0f, 1.0f)};
 }
 
-inline Float4x4 Translation(const Float4& t) {
+inline Float4x4 TranslationMatrix(const Float4& t) {
     Float4x4 m;
     m[3] = Float4(t[0], t[1], t[2], 1.0f);
     return m;
 }
 
 // The rotation of a quaternion (x, y, z, w), used as given (not normalised first).
-inline Float4x4 RotationQuaternion(const Float4& q) {
+inline Float4x4 RotationFromQuaternion(const Float4& q) {
     const float x = q[0], y = q[1], z = q[2], w = q[3];
     const float xx = 2.0f * x * x, yy = 2.0f * y * y, zz = 2.0f * z * z;
     const float xy = 2.0f * x * y, xz = 2.0f * x * z, yz = 2.0f * y * z;
@@ -232,7 +232,7 @@ inline Float4 QuaternionFromEuler(const Float4& angles) {
 
 // Spherical interpolation along the shorter arc; nearly equal rotations fall back to a linear
 // blend, where the sine ratio would lose its precision. The result is not normalised.
-inline Float4 QuaternionSlerp(const Float4& q0, const Float4& q1, float t) {
+inline Float4 SlerpQuaternion(const Float4& q0, const Float4& q1, float t) {
     float cosOmega = Dot4(q0, q1);
     float sign = 1.0f;
     if (cosOmega < 0.0f) {
@@ -251,7 +251,7 @@ inline Float4 QuaternionSlerp(const Float4& q0, const Float4& q1, float t) {
 }
 
 // View matrix from eye looking along dir.
-inline Float4x4 LookToLH(const Float4& eye, const Float4& dir, const Float4& up) {
+inline Float4x4 ViewLookingTo(const Float4& eye, const Float4& dir, const Float4& up) {
     const Float4 zAxis = Normalize3(dir);
     const Float4 xAxis = Normalize3(Cross3(up, zAxis));
     const Float4 yAxis = Cross3(zAxis, xAxis);
@@ -260,7 +260,7 @@ inline Float4x4 LookToLH(const Float4& eye, const Float4& dir, const Float4& up)
             Float4(-Dot3(xAxis, eye), -Dot3(yAxis, eye), -Dot3(zAxis, eye), 1.0f)};
 }
 
-inline Float4x4 PerspectiveFovLH(float fovY, float aspect, float nearZ, float farZ) {
+inline Float4x4 PerspectiveProjection(float fovY, float aspect, float nearZ, float farZ) {
     float s = 0.0f, c = 0.0f;
     ScalarSinCos(fovY * 0.5f, s, c);
     const float h = c / s;
@@ -270,7 +270,7 @@ inline Float4x4 PerspectiveFovLH(float fovY, float aspect, float nearZ, float fa
             Float4(0.0f, 0.0f, -f * nearZ, 0.0f)};
 }
 
-inline Float4x4 OrthographicLH(float width, float height, float nearZ, float farZ) {
+inline Float4x4 OrthographicProjection(float width, float height, float nearZ, float farZ) {
     const float f = 1.0f / (farZ - nearZ);
     return {Float4(2.0f / width, 0.0f, 0.0f, 0.0f), Float4(0.0f, 2.0f / height, 0.0f, 0.0f),
             Float4(0.0f, 0.0f, f, 0.0f), Float4(0.0f, 0.0f, -f * nearZ, 1.0f)};

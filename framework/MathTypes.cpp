@@ -236,6 +236,10 @@ Vector3 Cross(const Vector3& a, const Vector3& b) {
     return Vector3(math::Cross3(a, b));
 }
 
+Vector3 ComponentMultiply(const Vector3& a, const Vector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
     return a + (b - a) * t;
 }
@@ -274,7 +278,7 @@ Quat4 Quat4::FromAxisAngle(const Vector3& axis, float angle) {
 }
 
 Quat4 Quat4::Slerp(const Quat4& from, const Quat4& to, float t) {
-    return Quat4(math::QuaternionSlerp(from, to, t));
+    return Quat4(math::SlerpQuaternion(from, to, t));
 }
 
 Quat4& Quat4::Normalize() {
@@ -433,29 +437,29 @@ Matrix4& Matrix4::Inverse() {
 }
 
 Matrix4& Matrix4::ScaleRotateTranslate(const Vector3& scale, const Quat4& rotation, const Vector3& position) {
-    const Float4x4 sr = math::Multiply(math::Scaling(scale), math::RotationQuaternion(rotation));
-    *this = Matrix4(math::Multiply(sr, math::Translation(position)));
+    const Float4x4 sr = math::Multiply(math::ScaleMatrix(scale), math::RotationFromQuaternion(rotation));
+    *this = Matrix4(math::Multiply(sr, math::TranslationMatrix(position)));
     return *this;
 }
 
 Matrix4& Matrix4::ScaleTranslateRotate(const Vector3& scale, const Vector3& position, const Quat4& rotation) {
-    const Float4x4 st = math::Multiply(math::Scaling(scale), math::Translation(position));
-    *this = Matrix4(math::Multiply(st, math::RotationQuaternion(rotation)));
+    const Float4x4 st = math::Multiply(math::ScaleMatrix(scale), math::TranslationMatrix(position));
+    *this = Matrix4(math::Multiply(st, math::RotationFromQuaternion(rotation)));
     return *this;
 }
 
 Matrix4& Matrix4::MakeTranslation(const Vector3& position) {
-    *this = Matrix4(math::Translation(position));
+    *this = Matrix4(math::TranslationMatrix(position));
     return *this;
 }
 
 Matrix4& Matrix4::MakeScale(const Vector3& scale) {
-    *this = Matrix4(math::Scaling(scale));
+    *this = Matrix4(math::ScaleMatrix(scale));
     return *this;
 }
 
 Matrix4 Matrix4::FromQuaternion(const Quat4& rotation) {
-    return Matrix4(math::RotationQuaternion(rotation));
+    return Matrix4(math::RotationFromQuaternion(rotation));
 }
 
 bool Matrix4::Decompose(Vector3& scale, Quat4& rotation, Vector3& translation) const {
@@ -506,17 +510,17 @@ Matrix4& Matrix4::LookAt(const Vector3& eye, const Vector3& at, const Vector3& u
 }
 
 Matrix4& Matrix4::LookTo(const Vector3& eye, const Vector3& direction, const Vector3& up) {
-    *this = Matrix4(math::LookToLH(eye, direction, up));
+    *this = Matrix4(math::ViewLookingTo(eye, direction, up));
     return *this;
 }
 
 Matrix4& Matrix4::PerspectiveFov(float fovY, float aspect, float nearZ, float farZ) {
-    *this = Matrix4(math::PerspectiveFovLH(fovY, aspect, nearZ, farZ));
+    *this = Matrix4(math::PerspectiveProjection(fovY, aspect, nearZ, farZ));
     return *this;
 }
 
 Matrix4& Matrix4::Orthographic(float width, float height, float nearZ, float farZ) {
-    *this = Matrix4(math::OrthographicLH(width, height, nearZ, farZ));
+    *this = Matrix4(math::OrthographicProjection(width, height, nearZ, farZ));
     return *this;
 }
 

@@ -60,6 +60,8 @@ Vector3 operator*(float s, const Vector3& v);
 bool operator==(const Vector3& a, const Vector3& b);
 float Dot(const Vector3& a, const Vector3& b);
 Vector3 Cross(const Vector3& a, const Vector3& b);
+// (a.x * b.x, a.y * b.y, a.z * b.z), e.g. a scale times a factor.
+Vector3 ComponentMultiply(const Vector3& a, const Vector3& b);
 // a + (b - a) * t.
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
 Vector3 TransformPoint(const Vector3& v, const Matrix4& m);

@@ -105,6 +105,7 @@ TEST(Vector3, DefaultsAndArithmetic) {
     EXPECT_EQ(Cross(a, b), Vector3(2 * 6 - 3 * -5, 3 * 4 - 1 * 6, 1 * -5 - 2 * 4));
     EXPECT_FLOAT_EQ(Vector3(3, 4, 12).Length(), 13.0f);
     EXPECT_FLOAT_EQ(Vector3(3, 4, 12).LengthSq(), 169.0f);
+    EXPECT_EQ(ComponentMultiply(a, b), Vector3(4, -10, 18));
     EXPECT_TRUE(Near(Lerp(a, b, 0.25f), Vector3(1.75f, 0.25f, 3.75f)));
 }
 
