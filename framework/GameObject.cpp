@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
 
 namespace tessera {
 
@@ -18,13 +19,13 @@ struct GameObject::Impl {
     bool m_SpriteDrawEnabled = false;
     int m_DrawLayer = 0;
     std::weak_ptr<Stage> m_Stage;
-    std::map<std::type_index, std::shared_ptr<Component>> m_Components;
-    std::shared_ptr<Rigidbody> m_Rigidbody;
-    std::shared_ptr<Gravity> m_Gravity;
-    std::shared_ptr<Transform> m_Transform;
-    std::shared_ptr<Collision> m_Collision;
+    std::map<std::type_index, std::shared_ptr<Component>> m_Components{};
+    std::shared_ptr<Rigidbody> m_Rigidbody{};
+    std::shared_ptr<Gravity> m_Gravity{};
+    std::shared_ptr<Transform> m_Transform{};
+    std::shared_ptr<Collision> m_Collision{};
     // Declared last so it goes first: the list, then the slots and the map, then the stage link.
-    std::vector<std::type_index> m_Order;
+    std::vector<std::type_index> m_Order{};
 };
 
 GameObject::GameObject(const std::shared_ptr<Stage>& stage) : pImpl(std::make_unique<Impl>(stage)) {}

@@ -9,7 +9,6 @@
 #include "physics/Gravity.h"
 #include "physics/Rigidbody.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
