@@ -1,0 +1,185 @@
+#include "platform/Window.h"
+
+#include "platform/TextConv.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace tessera::platform {
+
+struct SdlWindow::Impl {
+    SDL_Window* m_Window = nullptr;
+    std::uint32_t m_WindowId = 0;
+    bool m_QuitPending = false;
+    int m_CursorCount = 0;
+    int m_Width = 0;
+    int m_Height = 0;
+
+    // SDL_Quit destroys every window behind our back; only touch ours while SDL still knows it.
+    bool Alive() const {
+        return m_Window && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetWindowFromID(m_WindowId) == m_Window;
+    }
+
+    void DestroyWindow() {
+        if (Alive()) {
+            SDL_DestroyWindow(m_Window);
+        }
+        m_Window = nullptr;
+        m_QuitPending = true;
+    }
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    const std::string title = WideToUtf8(desc.title);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width, desc.height,
+                                          SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!window) {
+        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->m_Window = window;
+    impl->m_WindowId = SDL_GetWindowID(window);
+    impl->m_Width = desc.width;
+    impl->m_Height = desc.height;
+    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
+
+SdlWindow::~SdlWindow() {
+    const bool videoUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (m_Impl->Alive()) {
+        SDL_DestroyWindow(m_Impl->m_Window);
+    }
+    if (videoUp) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlWindow::Show() {
+    if (m_Impl->Alive()) {
+        SDL_ShowWindow(m_Impl->m_Window);
+        SDL_RaiseWindow(m_Impl->m_Window);
+    }
+}
+
+int SdlWindow::ShowCursor(bool show) {
+    m_Impl->m_CursorCount += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_ShowCursor(m_Impl->m_CursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return m_Impl->m_CursorCount;
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    if (m_Impl->Alive()) {
+        SDL_SetWindowFullscreen(m_Impl->m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+}
+
+bool SdlWindow::IsFullscreen() const {
+    return m_Impl->Alive() && (SDL_GetWindowFlags(m_Impl->m_Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                  SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+WindowMessage SdlWindow::PollMessage() {
+    if (m_Impl->m_QuitPending) {
+        return WindowMessage::Quit;
+    }
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) {
+        return WindowMessage::None;
+    }
+    switch (event.type) {
+    case SDL_QUIT:
+        m_Impl->DestroyWindow();
+        return WindowMessage::Quit;
+    case SDL_KEYDOWN:
+        // Escape closes the window; every other key is left to the pad source's keyboard state.
+        if (event.key.keysym.sym == SDLK_ESCAPE && event.key.windowID == m_Impl->m_WindowId) {
+            m_Impl->DestroyWindow();
+        }
+        return WindowMessage::Other;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == m_Impl->m_WindowId) {
+            m_Impl->DestroyWindow();
+        }
+        return WindowMessage::Other;
+    default:
+        return WindowMessage::Other;
+    }
+}
+
+bool SdlWindow::Exists() const {
+    return m_Impl->Alive();
+}
+
+void SdlWindow::Destroy() {
+    m_Impl->DestroyWindow();
+}
+
+int SdlWindow::GetWidth() const {
+    if (m_Impl->Alive()) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(m_Impl->m_Window, &width, &height);
+        return width;
+    }
+    return m_Impl->m_Width;
+}
+
+int SdlWindow::GetHeight() const {
+    if (m_Impl->Alive()) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(m_Impl->m_Window, &width, &height);
+        return height;
+    }
+    return m_Impl->m_Height;
+}
+
+SDL_Window* SdlWindow::GetSdlWindow() const {
+    return m_Impl->Alive() ? m_Impl->m_Window : nullptr;
+}
+
+WindowMessage ScriptedWindow::PollMessage() {
+    if (m_QuitPending) {
+        return WindowMessage::Quit;
+    }
+    if (m_Queue.empty()) {
+        if (m_IdleBeforeEscape == 0) {
+            m_IdleBeforeEscape = -1;
+            m_Queue.push_back(EscapeKey);
+        } else {
+            if (m_IdleBeforeEscape > 0) {
+                --m_IdleBeforeEscape;
+            }
+            ++m_IdlePasses;
+            return WindowMessage::None;
+        }
+    }
+    const WindowMessage message = m_Queue.front();
+    m_Queue.pop_front();
+    if (message == EscapeKey) {
+        Destroy();
+        return WindowMessage::Other;
+    }
+    if (message == WindowMessage::Quit) {
+        Destroy();
+    }
+    return message;
+}
+
+void ScriptedWindow::Destroy() {
+    m_Exists = false;
+    m_QuitPending = true;
+}
+
+} // namespace tessera::platform

@@ -1,0 +1,122 @@
+#pragma once
+// The game window and its event pump. The run loop takes one event per pass and runs a frame
+// whenever none waits; Escape and the close button destroy the window, and the pass after that
+// reports the quit.
+
+#include <deque>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace tessera::platform {
+
+// What one pass of the pump took.
+enum class WindowMessage {
+    None,  // The queue was empty: run a frame.
+    Quit,  // The window is gone; leave the loop with exit code 0.
+    Other, // An event was taken and handled; no frame this pass.
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual void Show() = 0;
+    // A display counter as the desktop keeps it: each hide takes one, each show adds one,
+    // and the cursor is visible while the count is 0 or more. Returns the new count.
+    virtual int ShowCursor(bool show) = 0;
+    // Desktop full screen: the window covers the screen without a mode switch.
+    virtual void SetFullscreen(bool fullscreen) = 0;
+    virtual bool IsFullscreen() const = 0;
+    // Takes one pending event without waiting.
+    virtual WindowMessage PollMessage() = 0;
+    // False once the window has been destroyed (Escape, close button, Destroy).
+    virtual bool Exists() const = 0;
+    // Destroys the window; the next PollMessage reports Quit.
+    virtual void Destroy() = 0;
+    // Client size in pixels (drawable size in full screen).
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+};
+
+struct WindowDesc {
+    std::wstring title = L"";
+    int x = 0;
+    int y = 0;
+    int width = 960;
+    int height = 540;
+};
+
+// The real window: a borderless SDL window. Keeps SDL's video subsystem alive while it exists.
+class SdlWindow final : public Window {
+public:
+    // Returns null when the window cannot be created (the reason goes to stderr).
+    static std::unique_ptr<SdlWindow> Create(const WindowDesc& desc);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void Show() override;
+    int ShowCursor(bool show) override;
+    void SetFullscreen(bool fullscreen) override;
+    bool IsFullscreen() const override;
+    WindowMessage PollMessage() override;
+    bool Exists() const override;
+    void Destroy() override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+
+    // For the GPU layer, which makes its GL context on this window. Null once destroyed.
+    SDL_Window* GetSdlWindow() const;
+
+private:
+    struct Impl;
+    explicit SdlWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_Impl;
+};
+
+// A window without a display, for tests: events are queued by the test, and after a given
+// number of idle passes it can close itself as Escape would.
+class ScriptedWindow final : public Window {
+public:
+    explicit ScriptedWindow(int width = 960, int height = 540) : m_Width(width), m_Height(height) {}
+
+    void Show() override { m_Shown = true; }
+    int ShowCursor(bool show) override { return m_CursorCount += show ? 1 : -1; }
+    void SetFullscreen(bool fullscreen) override { m_Fullscreen = fullscreen; }
+    bool IsFullscreen() const override { return m_Fullscreen; }
+    WindowMessage PollMessage() override;
+    bool Exists() const override { return m_Exists; }
+    void Destroy() override;
+    int GetWidth() const override { return m_Width; }
+    int GetHeight() const override { return m_Height; }
+
+    // Queues an event the pump hands out before going idle again.
+    void PushMessage(WindowMessage message) { m_Queue.push_back(message); }
+    // Presses Escape: the key event is taken, the window destroyed, and the next pass quits.
+    void PressEscape() { m_Queue.push_back(EscapeKey); }
+    // Presses Escape by itself once the pump has been idle this many more times (frames run).
+    void EscapeAfterIdlePasses(int passes) { m_IdleBeforeEscape = passes; }
+
+    bool IsShown() const { return m_Shown; }
+    int GetCursorCount() const { return m_CursorCount; }
+    int GetIdlePasses() const { return m_IdlePasses; }
+
+private:
+    // Stands for the Escape key-down in the queue.
+    static constexpr WindowMessage EscapeKey = static_cast<WindowMessage>(-1);
+
+    int m_Width = 960;
+    int m_Height = 540;
+    bool m_Shown = false;
+    bool m_Fullscreen = false;
+    bool m_Exists = true;
+    bool m_QuitPending = false;
+    int m_CursorCount = 0;
+    int m_IdlePasses = 0;
+    int m_IdleBeforeEscape = -1;
+    std::deque<WindowMessage> m_Queue = {};
+};
+
+} // namespace tessera::platform

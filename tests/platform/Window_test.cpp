@@ -1,0 +1,72 @@
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tessera::platform {
+namespace {
+
+std::vector<WindowMessage> Drain(Window& window, int passes) {
+    std::vector<WindowMessage> taken;
+    for (int i = 0; i < passes; ++i) {
+        taken.push_back(window.PollMessage());
+    }
+    return taken;
+}
+
+using M = WindowMessage;
+
+TEST(ScriptedWindow, EscapeDestroysTheWindowAndTheNextPassQuits) {
+    ScriptedWindow window;
+    EXPECT_TRUE(window.Exists());
+    window.PushMessage(M::Other);
+    window.PressEscape();
+    window.PushMessage(M::Other); // Arrives after the window is gone: never handed out.
+    EXPECT_EQ(Drain(window, 4), (std::vector<M>{M::Other, M::Other, M::Quit, M::Quit}));
+    EXPECT_FALSE(window.Exists());
+    EXPECT_EQ(window.GetIdlePasses(), 0);
+}
+
+TEST(ScriptedWindow, EscapeAfterIdlePassesLetsFramesRunFirst) {
+    ScriptedWindow window;
+    window.EscapeAfterIdlePasses(3);
+    EXPECT_EQ(Drain(window, 6), (std::vector<M>{M::None, M::None, M::None, M::Other, M::Quit, M::Quit}));
+    EXPECT_EQ(window.GetIdlePasses(), 3);
+
+    // Queued events are taken before the idle passes count down.
+    ScriptedWindow busy;
+    busy.EscapeAfterIdlePasses(1);
+    busy.PushMessage(M::Other);
+    EXPECT_EQ(Drain(busy, 4), (std::vector<M>{M::Other, M::None, M::Other, M::Quit}));
+}
+
+TEST(ScriptedWindow, QuitAndDestroyEndTheLoop) {
+    ScriptedWindow window;
+    window.PushMessage(M::Quit);
+    EXPECT_EQ(window.PollMessage(), M::Quit);
+    EXPECT_FALSE(window.Exists());
+
+    ScriptedWindow destroyed;
+    EXPECT_EQ(destroyed.PollMessage(), M::None);
+    destroyed.Destroy();
+    EXPECT_EQ(destroyed.PollMessage(), M::Quit);
+}
+
+TEST(ScriptedWindow, CursorCountsLikeTheDesktop) {
+    ScriptedWindow window(960, 540);
+    window.Show();
+    EXPECT_TRUE(window.IsShown());
+    // Hidden twice at start, shown once at the end: one below where it started.
+    EXPECT_EQ(window.ShowCursor(false), -1);
+    EXPECT_EQ(window.ShowCursor(false), -2);
+    EXPECT_EQ(window.ShowCursor(true), -1);
+    EXPECT_EQ(window.GetCursorCount(), -1);
+    window.SetFullscreen(true);
+    EXPECT_TRUE(window.IsFullscreen());
+    EXPECT_EQ(window.GetWidth(), 960);
+    EXPECT_EQ(window.GetHeight(), 540);
+}
+
+} // namespace
+} // namespace tessera::platform
