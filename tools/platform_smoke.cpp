@@ -1,11 +1,15 @@
 // Opens the game window and prints pad 0 whenever it changes, at about 60 frames a second,
 // until the window closes (Escape). A quick check of the window, the pump and the pads.
-//   platform_smoke [--fullscreen]
+//   platform_smoke [--fullscreen] [--error TEXT]
+// --error shows TEXT in the error box owned by the window after the first frame, then ends
+// with exit code 1, as the game does after an error.
 
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/Pads.h"
 #include "platform/Process.h"
 #include "platform/Result.h"
+#include "platform/TextConv.h"
 #include "platform/Window.h"
 
 #include <chrono>
@@ -30,8 +34,16 @@ void PrintPad(const RawPadState& pad, std::uint16_t pressed) {
 
 int main(int argc, char** argv) {
     bool fullscreen = false;
+    const char* error = nullptr;
     for (int i = 1; i < argc; ++i) {
-        fullscreen = fullscreen || std::strcmp(argv[i], "--fullscreen") == 0;
+        if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            fullscreen = true;
+        } else if (std::strcmp(argv[i], "--error") == 0 && i + 1 < argc) {
+            error = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: platform_smoke [--fullscreen] [--error TEXT]\n");
+            return 2;
+        }
     }
     EnterModuleDirectory();
     SeedRandomFromTime();
@@ -50,7 +62,8 @@ int main(int argc, char** argv) {
         if (fullscreen) {
             window->SetFullscreen(true);
         }
-        std::printf("window %dx%d\n", window->GetWidth(), window->GetHeight());
+        std::printf("window %dx%d fullscreen=%d\n", window->GetWidth(), window->GetHeight(),
+                    window->IsFullscreen() ? 1 : 0);
         std::fflush(stdout);
 
         SdlPadSource pads;
@@ -78,6 +91,11 @@ int main(int argc, char** argv) {
             }
             pad0 = now;
             have = true;
+            if (error) {
+                ShowMessageBox(window.get(), Utf8ToWide(error), L"エラー");
+                result = 1;
+                break;
+            }
             // Pace to 60 frames a second; resynchronise after a long stall instead of racing.
             nextFrame += frameTicks;
             const std::int64_t wait = nextFrame - clock.Now();
