@@ -1,9 +1,269 @@
 #include "physics/Collision.h"
 
+#include "framework/GameObject.h"
+#include "framework/GameObjectGroup.h"
+#include "physics/CollisionCapsule.h"
+#include "physics/CollisionObb.h"
+#include "physics/CollisionSphere.h"
+#include "physics/CollisionVolumes.h"
+#include "physics/PhysicsServices.h"
+
 namespace tessera {
 
-Collision::Collision(const std::shared_ptr<GameObject>& gameObject) : Component(gameObject) {}
+struct Collision::Impl {
+    bool m_Fixed = false;
+    bool m_SendEvent = false;
+    bool m_PostEvent = false;
+    float m_PostEventDelay = 0.0f;
+    std::wstring m_EventMessage = L"CollisionEvent";
+    bool m_CollisionResponse = true;
+    bool m_NewHitOnly = true;
+    std::weak_ptr<GameObject> m_BeforeHitObject{};
+    std::weak_ptr<GameObject> m_HitObject{};
+    float m_HitTime = 0.0f;
+    std::weak_ptr<GameObject> m_EventTarget{};
+    std::weak_ptr<GameObjectGroup> m_ExcludeGroup{};
+    float m_EscapeMargin = 0.15f;
+    float m_EscapeGrowth = 1.2f;
+};
+
+Collision::Collision(const std::shared_ptr<GameObject>& gameObject)
+    : Component(gameObject), pImpl(std::make_unique<Impl>()) {}
 
 Collision::~Collision() = default;
+
+bool Collision::IsFixed() const {
+    return pImpl->m_Fixed;
+}
+void Collision::SetFixed(bool fixed) {
+    pImpl->m_Fixed = fixed;
+}
+bool Collision::IsSendEvent() const {
+    return pImpl->m_SendEvent;
+}
+void Collision::SetSendEvent(bool send) {
+    pImpl->m_SendEvent = send;
+}
+bool Collision::IsPostEvent() const {
+    return pImpl->m_PostEvent;
+}
+void Collision::SetPostEvent(bool post) {
+    pImpl->m_PostEvent = post;
+}
+float Collision::GetPostEventDelay() const {
+    return pImpl->m_PostEventDelay;
+}
+void Collision::SetPostEventDelay(float seconds) {
+    pImpl->m_PostEventDelay = seconds;
+}
+const std::wstring& Collision::GetEventMessage() const {
+    return pImpl->m_EventMessage;
+}
+void Collision::SetEventMessage(const std::wstring& message) {
+    pImpl->m_EventMessage = message;
+}
+std::shared_ptr<GameObject> Collision::GetEventTarget() const {
+    return pImpl->m_EventTarget.lock();
+}
+void Collision::SetEventTarget(const std::shared_ptr<GameObject>& target) {
+    pImpl->m_EventTarget = target;
+}
+bool Collision::IsCollisionResponse() const {
+    return pImpl->m_CollisionResponse;
+}
+void Collision::SetCollisionResponse(bool response) {
+    pImpl->m_CollisionResponse = response;
+}
+bool Collision::IsNewHitOnly() const {
+    return pImpl->m_NewHitOnly;
+}
+void Collision::SetNewHitOnly(bool newHitOnly) {
+    pImpl->m_NewHitOnly = newHitOnly;
+}
+std::shared_ptr<GameObjectGroup> Collision::GetExcludeGroup() const {
+    return pImpl->m_ExcludeGroup.lock();
+}
+void Collision::SetExcludeGroup(const std::shared_ptr<GameObjectGroup>& group) {
+    pImpl->m_ExcludeGroup = group;
+}
+float Collision::GetEscapeMargin() const {
+    return pImpl->m_EscapeMargin;
+}
+float Collision::GetEscapeGrowth() const {
+    return pImpl->m_EscapeGrowth;
+}
+
+std::shared_ptr<GameObject> Collision::GetHitObject() const {
+    return pImpl->m_HitObject.lock();
+}
+void Collision::SetHitObject(const std::shared_ptr<GameObject>& hit) {
+    pImpl->m_HitObject = hit;
+}
+std::shared_ptr<GameObject> Collision::GetBeforeHitObject() const {
+    return pImpl->m_BeforeHitObject.lock();
+}
+float Collision::GetHitTime() const {
+    return pImpl->m_HitTime;
+}
+void Collision::SetHitTime(float seconds) {
+    pImpl->m_HitTime = seconds;
+}
+
+bool Collision::IsNewHit() const {
+    const auto hit = GetHitObject();
+    if (!hit) {
+        return false;
+    }
+    const auto before = GetBeforeHitObject();
+    return !before || before != hit;
+}
+
+void Collision::ShiftHitObject() {
+    pImpl->m_BeforeHitObject = pImpl->m_HitObject;
+    pImpl->m_HitObject.reset();
+}
+
+bool Collision::IsExcluded(const std::shared_ptr<GameObject>& object) const {
+    const auto group = GetExcludeGroup();
+    if (!group || !object) {
+        return false;
+    }
+    const auto owner = IsGameObjectAlive() ? GetGameObject() : nullptr;
+    if (object == owner) {
+        return false;
+    }
+    for (const auto& member : group->GetMembers()) {
+        if (member.lock() == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Collision::Update() {
+    if (IsFixed() || GetHitObject() || !IsGameObjectAlive()) {
+        return;
+    }
+    TestAgainst(PhysicsServices::GetStageObjects(GetGameObject()));
+}
+
+void Collision::TestAgainst(const std::vector<std::shared_ptr<GameObject>>& objects) {
+    if (IsFixed() || GetHitObject() || !IsGameObjectAlive()) {
+        return;
+    }
+    const auto owner = GetGameObject();
+    const auto gravity = owner->GetComponent<Gravity>(false);
+    for (const auto& other : objects) {
+        if (!other || other == owner || !other->IsUpdateEnabled()) {
+            continue;
+        }
+        if (gravity && gravity->GetOnObject() == other) {
+            continue;
+        }
+        if (IsExcluded(other)) {
+            continue;
+        }
+        if (const auto collider = other->GetComponent<Collision>(false)) {
+            if (!collider->IsUpdateEnabled() || collider->GetHitObject()) {
+                continue;
+            }
+        }
+        if (other->GetComponent<CollisionSphere>(false)) {
+            CollisionTestSphere(other);
+        } else if (other->GetComponent<CollisionCapsule>(false)) {
+            CollisionTestCapsule(other);
+        } else if (other->GetComponent<CollisionObb>(false)) {
+            CollisionTestObb(other);
+        }
+    }
+    const auto hit = GetHitObject();
+    if (!hit) {
+        return;
+    }
+    const auto partner = hit->GetComponent<Collision>();
+    if (!partner->IsFixed()) {
+        partner->SetHitObject(owner);
+        partner->SetHitTime(GetHitTime());
+        hit->GetComponent<Transform>()->RewindToTime(GetHitTime());
+    }
+}
+
+void Collision::SendEvents(bool queued) {
+    const auto hit = GetHitObject();
+    if (!hit) {
+        return;
+    }
+    const auto owner = GetGameObject();
+    const auto target = GetEventTarget();
+    if (queued) {
+        PhysicsServices::QueueEvent(GetPostEventDelay(), owner, owner, GetEventMessage(), hit);
+        if (target) {
+            PhysicsServices::QueueEvent(GetPostEventDelay(), owner, target, GetEventMessage(), hit);
+        }
+    } else {
+        PhysicsServices::DeliverEvent(owner, owner, GetEventMessage(), hit);
+        if (target) {
+            PhysicsServices::DeliverEvent(owner, target, GetEventMessage(), hit);
+        }
+    }
+}
+
+void Collision::LateUpdate() {
+    if (!IsGameObjectAlive()) {
+        return;
+    }
+    const auto owner = GetGameObject();
+    const auto gravity = owner->GetComponent<Gravity>(false);
+    // Each step reads the hit afresh: a receiver of the immediate event may have cleared it.
+    const auto counts = [this] { return GetHitObject() && (!IsNewHitOnly() || IsNewHit()); };
+    if (IsSendEvent() && counts()) {
+        SendEvents(false);
+    }
+    if (IsPostEvent() && counts()) {
+        SendEvents(true);
+    }
+    if (IsCollisionResponse() && counts() && !IsFixed()) {
+        const auto hit = GetHitObject();
+        if (owner->GetComponent<Rigidbody>(false) && hit->GetComponent<Rigidbody>(false)) {
+            ApplyResponse();
+        }
+    }
+    ShiftHitObject();
+    if (gravity) {
+        if (const auto onObject = gravity->GetOnObject()) {
+            EscapeFromObb(onObject);
+        }
+        gravity->ClampToFloor();
+    }
+}
+
+void Collision::ApplyResponse() {
+    const auto owner = GetGameObject();
+    const auto body = owner->GetComponent<Rigidbody>();
+    const auto hit = GetHitObject();
+    if (IsFixed() || !hit) {
+        return;
+    }
+    Vector3 normal(0.0f, 0.0f, 0.0f);
+    Vector3 point(0.0f, 0.0f, 0.0f);
+    GetHitNormal(hit, normal, point);
+    if (const auto gravity = owner->GetComponent<Gravity>(false)) {
+        gravity->SetGravityVelocity(Vector3(0.0f, 0.0f, 0.0f));
+    }
+    const auto otherBody = hit->GetComponent<Rigidbody>();
+    const auto otherCollider = hit->GetComponent<Collision>();
+    const Vector3 u1 = body->GetBeforeVelocity();
+    Vector3 v(0.0f, 0.0f, 0.0f);
+    if (otherCollider->IsFixed()) {
+        v = Reflect(u1, normal);
+    } else {
+        const float m1 = body->GetMass();
+        const float m2 = otherBody->GetMass();
+        // Equal and opposite masses throw the vector's division error.
+        v = (otherBody->GetBeforeVelocity() * (2.0f * m2) + u1 * (m1 - m2)) / (m1 + m2);
+    }
+    body->SetVelocity(v * body->GetRestitution());
+    CollisionEscape(hit, normal, point);
+}
 
 } // namespace tessera

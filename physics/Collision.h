@@ -1,17 +1,98 @@
 #pragma once
-// Minimal for now: the abstract collider kept in a game object's collision slot. The concrete
-// colliders provide Update (hit tests) and Draw (debug wireframe).
+// The abstract collider in a game object's collision slot. Its update is the pair loop: a moving
+// collider sweeps itself against the stage's other objects from the frame's before pose to the
+// current one, and on a hit both partners are rewound to the hit time and remember each other.
+// Its late update sends the collision event, runs the elastic response and pushes the object out
+// of what it stands on. The kinds supply the volumes and the tests.
 
 #include "framework/Component.h"
+#include "framework/MathTypes.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tessera {
+
+class GameObjectGroup;
 
 class Collision : public Component {
 public:
     explicit Collision(const std::shared_ptr<GameObject>& gameObject);
     ~Collision() override;
+
+    // A fixed collider runs no pair loop, is never rewound or given a hit and gets no response;
+    // others bounce off it.
+    bool IsFixed() const;
+    void SetFixed(bool fixed);
+    // Deliver the collision event at once.
+    bool IsSendEvent() const;
+    void SetSendEvent(bool send);
+    // Queue the collision event with the post delay.
+    bool IsPostEvent() const;
+    void SetPostEvent(bool post);
+    float GetPostEventDelay() const;
+    void SetPostEventDelay(float seconds);
+    const std::wstring& GetEventMessage() const;
+    void SetEventMessage(const std::wstring& message);
+    // A second receiver of the collision event; empty when none or gone.
+    std::shared_ptr<GameObject> GetEventTarget() const;
+    void SetEventTarget(const std::shared_ptr<GameObject>& target);
+    bool IsCollisionResponse() const;
+    void SetCollisionResponse(bool response);
+    // Events and response only when the hit object differs from the previous frame's.
+    bool IsNewHitOnly() const;
+    void SetNewHitOnly(bool newHitOnly);
+    std::shared_ptr<GameObjectGroup> GetExcludeGroup() const;
+    void SetExcludeGroup(const std::shared_ptr<GameObjectGroup>& group);
+    // Extra separation when pushing out, as a fraction of the size.
+    float GetEscapeMargin() const;
+    // Enlargement and step growth of a box's stepwise escape.
+    float GetEscapeGrowth() const;
+
+    // The object hit in this frame; empty when none or gone.
+    std::shared_ptr<GameObject> GetHitObject() const;
+    // Empty clears.
+    void SetHitObject(const std::shared_ptr<GameObject>& hit);
+    std::shared_ptr<GameObject> GetBeforeHitObject() const;
+    // Seconds from the frame's start.
+    float GetHitTime() const;
+    void SetHitTime(float seconds);
+    bool IsNewHit() const;
+    // The hit object becomes the before hit object; the hit object is cleared.
+    void ShiftHitObject();
+    bool IsExcluded(const std::shared_ptr<GameObject>& object) const;
+    // Bounces this object off its hit object and moves it out.
+    void ApplyResponse();
+
+    // Swept tests against the other object's collider of that kind; on a hit they rewind this
+    // object to the hit time and record the hit.
+    virtual void CollisionTestSphere(const std::shared_ptr<GameObject>& other) = 0;
+    virtual void CollisionTestCapsule(const std::shared_ptr<GameObject>& other) = 0;
+    virtual void CollisionTestObb(const std::shared_ptr<GameObject>& other) = 0;
+    // The unit normal from other towards this object and the contact point.
+    virtual void GetHitNormal(const std::shared_ptr<GameObject>& other, Vector3& normal,
+                              Vector3& point) const = 0;
+    virtual void CollisionEscape(const std::shared_ptr<GameObject>& other, const Vector3& normal,
+                                 const Vector3& point) = 0;
+    // Pushes this object out of the box of the object it stands on.
+    virtual void EscapeFromObb(const std::shared_ptr<GameObject>& other) = 0;
+    // The make size's uniform scaling times the world matrix.
+    virtual Matrix4 GetCollisionMatrix() const = 0;
+
+    // The pair loop over the stage's objects.
+    void Update() override;
+    // The pair loop over the given objects, in order.
+    void TestAgainst(const std::vector<std::shared_ptr<GameObject>>& objects);
+    void LateUpdate() override;
+    // The debug wireframe; the kinds switch it off and nothing switches it on.
+    void Draw() override {}
+
+private:
+    void SendEvents(bool queued);
+
+    struct Impl;
+    std::unique_ptr<Impl> pImpl;
 };
 
 } // namespace tessera

@@ -54,13 +54,25 @@ public:
     Vector3 m_ForceAtUpdate = Vector3(-1.0f, -1.0f, -1.0f);
 };
 using Fall = Logging<Gravity>;
-class SphereProbe : public Logging<Collision> {
+// A collider without a volume: the slot tests need only its class.
+class NullCollider : public Collision {
 public:
-    using Logging<Collision>::Logging;
+    using Collision::Collision;
+    void CollisionTestSphere(const std::shared_ptr<GameObject>&) override {}
+    void CollisionTestCapsule(const std::shared_ptr<GameObject>&) override {}
+    void CollisionTestObb(const std::shared_ptr<GameObject>&) override {}
+    void GetHitNormal(const std::shared_ptr<GameObject>&, Vector3&, Vector3&) const override {}
+    void CollisionEscape(const std::shared_ptr<GameObject>&, const Vector3&, const Vector3&) override {}
+    void EscapeFromObb(const std::shared_ptr<GameObject>&) override {}
+    Matrix4 GetCollisionMatrix() const override { return Matrix4(); }
 };
-class BoxProbe : public Logging<Collision> {
+class SphereProbe : public Logging<NullCollider> {
 public:
-    using Logging<Collision>::Logging;
+    using Logging<NullCollider>::Logging;
+};
+class BoxProbe : public Logging<NullCollider> {
+public:
+    using Logging<NullCollider>::Logging;
 };
 
 std::shared_ptr<GameObject> MakeObject() {

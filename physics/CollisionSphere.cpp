@@ -1,0 +1,141 @@
+#include "physics/CollisionSphere.h"
+
+#include "framework/GameObject.h"
+#include "physics/CollisionCapsule.h"
+#include "physics/CollisionObb.h"
+#include "physics/PhysicsServices.h"
+
+namespace tessera {
+
+struct CollisionSphere::Impl {
+    float m_MakeSize = 1.0f;
+};
+
+CollisionSphere::CollisionSphere(const std::shared_ptr<GameObject>& gameObject)
+    : Collision(gameObject), pImpl(std::make_unique<Impl>()) {}
+
+CollisionSphere::~CollisionSphere() = default;
+
+void CollisionSphere::Create() {
+    SetDrawEnabled(false);
+}
+
+float CollisionSphere::GetMakeSize() const {
+    return pImpl->m_MakeSize;
+}
+void CollisionSphere::SetMakeSize(float size) {
+    pImpl->m_MakeSize = size;
+}
+
+Matrix4 CollisionSphere::GetCollisionMatrix() const {
+    const float s = pImpl->m_MakeSize;
+    return Matrix4().MakeScale(Vector3(s, s, s)) *
+           GetGameObject()->GetComponent<Transform>()->GetWorldMatrix();
+}
+
+SPHERE CollisionSphere::GetSphere() const {
+    const Matrix4 m = GetCollisionMatrix();
+    return SPHERE(m.GetTranslation(), 0.5f * m.GetScale().x);
+}
+
+SPHERE CollisionSphere::GetBeforeSphere() const {
+    SPHERE s = GetSphere();
+    s.m_Center = GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix().GetTranslation();
+    return s;
+}
+
+void CollisionSphere::RecordHit(const std::shared_ptr<GameObject>& other, float time) {
+    GetGameObject()->GetComponent<Transform>()->RewindToTime(time);
+    SetHitTime(time);
+    SetHitObject(other);
+}
+
+void CollisionSphere::CollisionTestSphere(const std::shared_ptr<GameObject>& other) {
+    const auto partner = other->GetComponent<CollisionSphere>();
+    const float dt = PhysicsServices::GetFrameSeconds();
+    const SPHERE before = GetBeforeSphere();
+    const SPHERE partnerNow = partner->GetSphere();
+    Vector3 v = (GetSphere().m_Center - before.m_Center) -
+                (partnerNow.m_Center - partner->GetBeforeSphere().m_Center);
+    v /= dt;
+    float t = 0.0f;
+    if (SweepSphereSphere(before, v, 0.0f, partnerNow, dt, t)) {
+        RecordHit(other, t);
+    }
+}
+
+void CollisionSphere::CollisionTestCapsule(const std::shared_ptr<GameObject>& other) {
+    const auto partner = other->GetComponent<CollisionCapsule>();
+    const float dt = PhysicsServices::GetFrameSeconds();
+    const SPHERE before = GetBeforeSphere();
+    const CAPSULE partnerNow = partner->GetCapsule();
+    Vector3 v = (GetSphere().m_Center - before.m_Center) -
+                (partnerNow.GetCenter() - partner->GetBeforeCapsule().GetCenter());
+    v /= dt;
+    float t = 0.0f;
+    if (SweepSphereCapsule(before, v, 0.0f, partnerNow, dt, t)) {
+        RecordHit(other, t);
+    }
+}
+
+void CollisionSphere::CollisionTestObb(const std::shared_ptr<GameObject>& other) {
+    const auto partner = other->GetComponent<CollisionObb>();
+    const float dt = PhysicsServices::GetFrameSeconds();
+    const SPHERE before = GetBeforeSphere();
+    const OBB partnerNow = partner->GetObb();
+    const OBB partnerBefore = partner->GetBeforeObb();
+    Vector3 v = (GetSphere().m_Center - before.m_Center) - (partnerNow.m_Center - partnerBefore.m_Center);
+    v /= dt;
+    float t = 0.0f;
+    bool hit = false;
+    if (partnerNow.IsAxisAligned() && partnerBefore.IsAxisAligned()) {
+        const AABB box(partnerNow.m_Center - partnerNow.m_Size, partnerNow.m_Center + partnerNow.m_Size);
+        hit = SweepSphereAabb(before, v, 0.0f, box, dt, t);
+    } else {
+        hit = SweepSphereObb(before, v, 0.0f, partnerNow, dt, t);
+    }
+    if (hit) {
+        RecordHit(other, t);
+    }
+}
+
+void CollisionSphere::GetHitNormal(const std::shared_ptr<GameObject>& other, Vector3& normal,
+                                   Vector3& point) const {
+    const Vector3 c = GetSphere().m_Center;
+    if (const auto sphere = other->GetComponent<CollisionSphere>(false)) {
+        const SPHERE partner = sphere->GetSphere();
+        normal = (c - partner.m_Center).Normalized();
+        point = partner.m_Center + normal * partner.m_Radius;
+    } else if (const auto capsule = other->GetComponent<CollisionCapsule>(false)) {
+        HitTestSphereCapsule(GetSphere(), capsule->GetCapsule(), point);
+        normal = (c - point).Normalized();
+    } else if (const auto box = other->GetComponent<CollisionObb>(false)) {
+        ClosestPointOnObb(c, box->GetObb(), point);
+        normal = (c - point).Normalized();
+    }
+}
+
+void CollisionSphere::CollisionEscape(const std::shared_ptr<GameObject>& other, const Vector3& normal,
+                                      const Vector3& point) {
+    static_cast<void>(other);
+    const float radius = GetSphere().m_Radius;
+    GetGameObject()->GetComponent<Transform>()->SetPosition(
+        point + normal.Normalized() * (radius * (1.0f + GetEscapeMargin())));
+}
+
+void CollisionSphere::EscapeFromObb(const std::shared_ptr<GameObject>& other) {
+    const auto boxCollider = other->GetComponent<CollisionObb>(false);
+    if (!boxCollider) {
+        return;
+    }
+    const OBB box = boxCollider->GetObb();
+    const SPHERE sphere = GetSphere();
+    Vector3 q;
+    ClosestPointOnObb(sphere.m_Center, box, q);
+    Vector3 dir = (sphere.m_Center - q).Normalized();
+    SnapToObbAxis(box, dir, dir);
+    GetGameObject()->GetComponent<Transform>()->SetPosition(
+        q + dir * (sphere.m_Radius * (1.0f + GetEscapeMargin())));
+}
+
+} // namespace tessera

@@ -1,0 +1,67 @@
+#include "physics/PhysicsServices.h"
+
+#include "framework/Transform.h"
+
+namespace tessera {
+
+namespace {
+
+float SixtiethOfASecond() {
+    return 1.0f / 60.0f;
+}
+
+struct Services {
+    PhysicsServices::FrameSecondsSource m_FrameSeconds = &SixtiethOfASecond;
+    PhysicsServices::ObjectListSource m_Objects{};
+    PhysicsServices::EventSink m_Events{};
+};
+
+Services& Installed() {
+    static Services services;
+    return services;
+}
+
+} // namespace
+
+float PhysicsServices::GetFrameSeconds() {
+    return Installed().m_FrameSeconds();
+}
+
+std::vector<std::shared_ptr<GameObject>>
+PhysicsServices::GetStageObjects(const std::shared_ptr<GameObject>& member) {
+    if (!Installed().m_Objects) {
+        return {};
+    }
+    return Installed().m_Objects(member);
+}
+
+void PhysicsServices::DeliverEvent(const std::shared_ptr<GameObject>& sender,
+                                   const std::shared_ptr<GameObject>& receiver, const std::wstring& message,
+                                   const std::shared_ptr<GameObject>& extra) {
+    if (Installed().m_Events) {
+        Installed().m_Events(false, 0.0f, sender, receiver, message, extra);
+    }
+}
+
+void PhysicsServices::QueueEvent(float delay, const std::shared_ptr<GameObject>& sender,
+                                 const std::shared_ptr<GameObject>& receiver, const std::wstring& message,
+                                 const std::shared_ptr<GameObject>& extra) {
+    if (Installed().m_Events) {
+        Installed().m_Events(true, delay, sender, receiver, message, extra);
+    }
+}
+
+void PhysicsServices::SetFrameSecondsSource(FrameSecondsSource source) {
+    Installed().m_FrameSeconds = source ? source : &SixtiethOfASecond;
+    Transform::SetFrameSecondsSource(source);
+}
+
+void PhysicsServices::SetObjectListSource(ObjectListSource source) {
+    Installed().m_Objects = std::move(source);
+}
+
+void PhysicsServices::SetEventSink(EventSink sink) {
+    Installed().m_Events = std::move(sink);
+}
+
+} // namespace tessera
