@@ -109,6 +109,14 @@ void Collision::SetHitTime(float seconds) {
     pImpl->m_HitTime = seconds;
 }
 
+Matrix4 Collision::ScaleByMakeSize(float makeSize, const Matrix4& world) {
+    Float4x4 m = world;
+    for (int row = 0; row < 3; ++row) {
+        m[row] = math::Scale(m[row], makeSize);
+    }
+    return Matrix4(m);
+}
+
 bool Collision::IsNewHit() const {
     const auto hit = GetHitObject();
     if (!hit) {

@@ -88,6 +88,10 @@ public:
     // The debug wireframe; the kinds switch it off and nothing switches it on.
     void Draw() override {}
 
+protected:
+    // The uniform scaling by the make size, then the world matrix.
+    static Matrix4 ScaleByMakeSize(float makeSize, const Matrix4& world);
+
 private:
     void SendEvents(bool queued);
 

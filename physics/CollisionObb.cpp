@@ -37,9 +37,7 @@ void CollisionObb::SetMakeSize(float size) {
 }
 
 Matrix4 CollisionObb::GetCollisionMatrix() const {
-    const float s = pImpl->m_MakeSize;
-    return Matrix4().MakeScale(Vector3(s, s, s)) *
-           GetGameObject()->GetComponent<Transform>()->GetWorldMatrix();
+    return ScaleByMakeSize(pImpl->m_MakeSize, GetGameObject()->GetComponent<Transform>()->GetWorldMatrix());
 }
 
 // The make size is in the collision matrix already, so the box is the unit cube under it: the
@@ -49,10 +47,9 @@ OBB CollisionObb::GetObb() const {
 }
 
 OBB CollisionObb::GetBeforeObb() const {
-    const float s = pImpl->m_MakeSize;
     return OBB(Vector3(1.0f, 1.0f, 1.0f),
-               Matrix4().MakeScale(Vector3(s, s, s)) *
-                   GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix());
+               ScaleByMakeSize(pImpl->m_MakeSize,
+                               GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix()));
 }
 
 void CollisionObb::RecordHit(const std::shared_ptr<GameObject>& other, float time) {

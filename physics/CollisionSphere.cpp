@@ -28,18 +28,24 @@ void CollisionSphere::SetMakeSize(float size) {
 }
 
 Matrix4 CollisionSphere::GetCollisionMatrix() const {
-    const float s = pImpl->m_MakeSize;
-    return Matrix4().MakeScale(Vector3(s, s, s)) *
-           GetGameObject()->GetComponent<Transform>()->GetWorldMatrix();
+    return ScaleByMakeSize(pImpl->m_MakeSize, GetGameObject()->GetComponent<Transform>()->GetWorldMatrix());
 }
 
 SPHERE CollisionSphere::GetSphere() const {
-    const Matrix4 m = GetCollisionMatrix();
-    return SPHERE(m.GetTranslation(), 0.5f * m.GetScale().x);
+    // One decomposition for both parts; a matrix that does not decompose gives the defaults.
+    Vector3 scale(1.0f, 1.0f, 1.0f);
+    Quat4 rotation;
+    Vector3 translation(0.0f, 0.0f, 0.0f);
+    GetCollisionMatrix().Decompose(scale, rotation, translation);
+    return SPHERE(translation, 0.5f * scale.x);
 }
 
 SPHERE CollisionSphere::GetBeforeSphere() const {
-    SPHERE s = GetSphere();
+    return BeforeOf(GetSphere());
+}
+
+SPHERE CollisionSphere::BeforeOf(const SPHERE& now) const {
+    SPHERE s = now;
     s.m_Center = GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix().GetTranslation();
     return s;
 }
@@ -53,10 +59,11 @@ void CollisionSphere::RecordHit(const std::shared_ptr<GameObject>& other, float 
 void CollisionSphere::CollisionTestSphere(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionSphere>();
     const float dt = PhysicsServices::GetFrameSeconds();
-    const SPHERE before = GetBeforeSphere();
+    const SPHERE now = GetSphere();
+    const SPHERE before = BeforeOf(now);
     const SPHERE partnerNow = partner->GetSphere();
-    Vector3 v = (GetSphere().m_Center - before.m_Center) -
-                (partnerNow.m_Center - partner->GetBeforeSphere().m_Center);
+    Vector3 v =
+        (now.m_Center - before.m_Center) - (partnerNow.m_Center - partner->BeforeOf(partnerNow).m_Center);
     v /= dt;
     float t = 0.0f;
     if (SweepSphereSphere(before, v, 0.0f, partnerNow, dt, t)) {
@@ -67,10 +74,11 @@ void CollisionSphere::CollisionTestSphere(const std::shared_ptr<GameObject>& oth
 void CollisionSphere::CollisionTestCapsule(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionCapsule>();
     const float dt = PhysicsServices::GetFrameSeconds();
-    const SPHERE before = GetBeforeSphere();
+    const SPHERE now = GetSphere();
+    const SPHERE before = BeforeOf(now);
     const CAPSULE partnerNow = partner->GetCapsule();
-    Vector3 v = (GetSphere().m_Center - before.m_Center) -
-                (partnerNow.GetCenter() - partner->GetBeforeCapsule().GetCenter());
+    Vector3 v =
+        (now.m_Center - before.m_Center) - (partnerNow.GetCenter() - partner->GetBeforeCapsule().GetCenter());
     v /= dt;
     float t = 0.0f;
     if (SweepSphereCapsule(before, v, 0.0f, partnerNow, dt, t)) {
@@ -81,10 +89,11 @@ void CollisionSphere::CollisionTestCapsule(const std::shared_ptr<GameObject>& ot
 void CollisionSphere::CollisionTestObb(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionObb>();
     const float dt = PhysicsServices::GetFrameSeconds();
-    const SPHERE before = GetBeforeSphere();
+    const SPHERE now = GetSphere();
+    const SPHERE before = BeforeOf(now);
     const OBB partnerNow = partner->GetObb();
     const OBB partnerBefore = partner->GetBeforeObb();
-    Vector3 v = (GetSphere().m_Center - before.m_Center) - (partnerNow.m_Center - partnerBefore.m_Center);
+    Vector3 v = (now.m_Center - before.m_Center) - (partnerNow.m_Center - partnerBefore.m_Center);
     v /= dt;
     float t = 0.0f;
     bool hit = false;
@@ -101,13 +110,14 @@ void CollisionSphere::CollisionTestObb(const std::shared_ptr<GameObject>& other)
 
 void CollisionSphere::GetHitNormal(const std::shared_ptr<GameObject>& other, Vector3& normal,
                                    Vector3& point) const {
-    const Vector3 c = GetSphere().m_Center;
+    const SPHERE own = GetSphere();
+    const Vector3 c = own.m_Center;
     if (const auto sphere = other->GetComponent<CollisionSphere>(false)) {
         const SPHERE partner = sphere->GetSphere();
         normal = (c - partner.m_Center).Normalized();
         point = partner.m_Center + normal * partner.m_Radius;
     } else if (const auto capsule = other->GetComponent<CollisionCapsule>(false)) {
-        HitTestSphereCapsule(GetSphere(), capsule->GetCapsule(), point);
+        HitTestSphereCapsule(own, capsule->GetCapsule(), point);
         normal = (c - point).Normalized();
     } else if (const auto box = other->GetComponent<CollisionObb>(false)) {
         ClosestPointOnObb(c, box->GetObb(), point);

@@ -35,6 +35,8 @@ public:
     Matrix4 GetCollisionMatrix() const override;
 
 private:
+    // The sphere moved to the frame's starting position.
+    SPHERE BeforeOf(const SPHERE& now) const;
     void RecordHit(const std::shared_ptr<GameObject>& other, float time);
 
     struct Impl;
