@@ -2,6 +2,7 @@
 #include "physics/CollisionSphere.h"
 
 #include "framework/GameObjectGroup.h"
+#include "physics/Gravity.h"
 #include "physics/Rigidbody.h"
 #include "tests/physics/HeadlessScene.h"
 
@@ -108,6 +109,7 @@ TEST(Colliders, PairLoopFilters) {
     const auto other = AddSphere(scene, Vector3(0.9f, 0.0f, 0.0f));
     const auto collider = mover->GetComponent<Collision>();
     const auto otherCollider = other->GetComponent<Collision>();
+    const auto gravity = mover->AddComponent<Gravity>();
     scene.Step();
     ASSERT_EQ(collider->GetBeforeHitObject(), other);
     ASSERT_EQ(otherCollider->GetBeforeHitObject(), mover);
@@ -126,6 +128,7 @@ TEST(Colliders, PairLoopFilters) {
         {"fixed", [&] { collider->SetFixed(true); }, false},
         {"already hit", [&] { collider->SetHitObject(mover); }, false},
         {"partner excluded", [&] { collider->SetExcludeGroup(group); }, false},
+        {"partner is what it stands on", [&] { gravity->SetOnObject(other); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +138,7 @@ TEST(Colliders, PairLoopFilters) {
         otherCollider->SetHitObject(nullptr);
         other->SetUpdateEnabled(true);
         otherCollider->SetUpdateEnabled(true);
+        gravity->ClearOnObject();
         c.arrange();
         const auto before = collider->GetHitObject();
         collider->TestAgainst({mover, other});
