@@ -82,6 +82,32 @@ TEST(PhysicsScenes, BallDroppedOnABlockComesToRestOnItsTop) {
     EXPECT_TRUE(scene.m_Events.empty());
 }
 
+float LongestFrame() {
+    return 0.1f;
+}
+float ShortestFrame() {
+    return 0.001f;
+}
+
+TEST(PhysicsScenes, BallLandsWhateverTheFrameTime) {
+    const struct {
+        PhysicsServices::FrameSecondsSource source;
+        int frames;
+    } cases[] = {{&LongestFrame, 30}, {&ShortestFrame, 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        PhysicsServices::SetFrameSecondsSource(c.source);
+        HeadlessScene scene;
+        const auto block = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
+        const auto ball = AddBall(scene, Vector3(0.0f, 3.0f, 0.0f));
+        scene.Run(c.frames);
+        PhysicsServices::SetFrameSecondsSource(nullptr);
+        ExpectNear(PositionOf(ball), Vector3(0.0f, RestingHeight(0.5f), 0.0f));
+        EXPECT_EQ(ball->GetComponent<Gravity>()->GetOnObject(), block);
+        EXPECT_TRUE(scene.m_Events.empty());
+    }
+}
+
 // A block that moves itself each frame, as a lift does.
 class MovingBlock : public GameObject {
 public:
