@@ -11,6 +11,10 @@ namespace tessera::platform {
 struct SdlWindow::Impl {
     SDL_Window* m_Window = nullptr;
     std::uint32_t m_WindowId = 0;
+    // Closed by Escape, the close button or Destroy. The SDL window itself is only hidden then and
+    // freed with this object, since the GL context made on it may still be torn down after the
+    // loop has ended.
+    bool m_Closed = false;
     bool m_QuitPending = false;
     int m_CursorCount = 0;
     int m_Width = 0;
@@ -21,11 +25,11 @@ struct SdlWindow::Impl {
         return m_Window && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetWindowFromID(m_WindowId) == m_Window;
     }
 
-    void DestroyWindow() {
-        if (Alive()) {
-            SDL_DestroyWindow(m_Window);
+    void Close() {
+        if (Alive() && !m_Closed) {
+            SDL_HideWindow(m_Window);
         }
-        m_Window = nullptr;
+        m_Closed = true;
         m_QuitPending = true;
     }
 };
@@ -64,7 +68,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::Show() {
-    if (m_Impl->Alive()) {
+    if (m_Impl->Alive() && !m_Impl->m_Closed) {
         SDL_ShowWindow(m_Impl->m_Window);
         SDL_RaiseWindow(m_Impl->m_Window);
     }
@@ -79,7 +83,7 @@ int SdlWindow::ShowCursor(bool show) {
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
-    if (m_Impl->Alive()) {
+    if (m_Impl->Alive() && !m_Impl->m_Closed) {
         SDL_SetWindowFullscreen(m_Impl->m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 }
@@ -99,17 +103,18 @@ WindowMessage SdlWindow::PollMessage() {
     }
     switch (event.type) {
     case SDL_QUIT:
-        m_Impl->DestroyWindow();
+        m_Impl->Close();
         return WindowMessage::Quit;
     case SDL_KEYDOWN:
         // Escape closes the window; every other key is left to the pad source's keyboard state.
-        if (event.key.keysym.sym == SDLK_ESCAPE && event.key.windowID == m_Impl->m_WindowId) {
-            m_Impl->DestroyWindow();
+        // Key events only come from our one window (with no window id while it lacks focus).
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
+            m_Impl->Close();
         }
         return WindowMessage::Other;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == m_Impl->m_WindowId) {
-            m_Impl->DestroyWindow();
+            m_Impl->Close();
         }
         return WindowMessage::Other;
     default:
@@ -118,11 +123,11 @@ WindowMessage SdlWindow::PollMessage() {
 }
 
 bool SdlWindow::Exists() const {
-    return m_Impl->Alive();
+    return !m_Impl->m_Closed && m_Impl->Alive();
 }
 
 void SdlWindow::Destroy() {
-    m_Impl->DestroyWindow();
+    m_Impl->Close();
 }
 
 int SdlWindow::GetWidth() const {

@@ -67,7 +67,9 @@ public:
     int GetWidth() const override;
     int GetHeight() const override;
 
-    // For the GPU layer, which makes its GL context on this window. Null once destroyed.
+    // For the GPU layer, which makes its GL context on this window. After Escape or Destroy the
+    // window is only hidden, so the handle stays valid until this object goes (or SDL shuts down,
+    // after which this is null).
     SDL_Window* GetSdlWindow() const;
 
 private:
