@@ -1,0 +1,58 @@
+#include "framework/InputState.h"
+
+namespace tessera {
+
+namespace {
+
+// Both axes must be inside the zone; outside it the values stay as read, unscaled.
+void ApplyDeadZone(std::int16_t& x, std::int16_t& y, int deadZone) {
+    if (x > -deadZone && x < deadZone && y > -deadZone && y < deadZone) {
+        x = 0;
+        y = 0;
+    }
+}
+
+} // namespace
+
+InputState::InputState() : m_State(PadCount) {}
+
+void InputState::PollGamepads() {
+    PollGamepads(platform::GetPadSource());
+}
+
+void InputState::PollGamepads(platform::PadSource& source) {
+    for (int i = 0; i < PadCount; ++i) {
+        GamepadState& pad = m_State[static_cast<std::size_t>(i)];
+        pad.wLastButtons = pad.state.buttons;
+        platform::RawPadState read = pad.state;
+        if (!source.ReadPad(i, read)) {
+            // A pad that is gone keeps its last values; readers test the flag first.
+            pad.bConnected = false;
+            continue;
+        }
+        pad.state = read;
+        pad.bConnected = true;
+
+        pad.wButtons = read.buttons;
+        pad.bLeftTrigger = read.leftTrigger;
+        pad.bRightTrigger = read.rightTrigger;
+        pad.wChangedButtons = static_cast<std::uint16_t>(pad.wButtons ^ pad.wLastButtons);
+        pad.wPressedButtons = static_cast<std::uint16_t>(pad.wChangedButtons & pad.wButtons);
+        pad.wReleasedButtons = static_cast<std::uint16_t>(pad.wChangedButtons & ~pad.wButtons);
+
+        ApplyDeadZone(pad.state.thumbLX, pad.state.thumbLY, LeftThumbDeadZone);
+        pad.fThumbLX = StickToFloat(pad.state.thumbLX);
+        pad.fThumbLY = StickToFloat(pad.state.thumbLY);
+        ApplyDeadZone(pad.state.thumbRX, pad.state.thumbRY, RightThumbDeadZone);
+        pad.fThumbRX = StickToFloat(pad.state.thumbRX);
+        pad.fThumbRY = StickToFloat(pad.state.thumbRY);
+    }
+}
+
+float InputState::StickToFloat(std::int16_t value) {
+    constexpr float negativeScale = 1.0f / 32768.0f;
+    constexpr float positiveScale = 1.0f / 32767.0f;
+    return static_cast<float>(value) * (value < 0 ? negativeScale : positiveScale);
+}
+
+} // namespace tessera

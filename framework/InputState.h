@@ -1,0 +1,53 @@
+#pragma once
+// The game pads as the game reads them: four records refreshed once per frame, before the scene
+// update, with dead zones applied to the sticks and the buttons that went down this frame.
+
+#include "platform/Pads.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessera {
+
+struct GamepadState {
+    // The last state read successfully; the poll writes the dead-zone result into its sticks.
+    platform::RawPadState state = {};
+    std::uint16_t wButtons = 0;
+    std::uint8_t bLeftTrigger = 0;
+    std::uint8_t bRightTrigger = 0;
+    // Sticks in -1..1, right stick first.
+    float fThumbRX = 0.0f;
+    float fThumbRY = 0.0f;
+    float fThumbLX = 0.0f;
+    float fThumbLY = 0.0f;
+    std::uint16_t wChangedButtons = 0;
+    std::uint16_t wPressedButtons = 0;
+    std::uint16_t wReleasedButtons = 0;
+    // The buttons of the previous successful read.
+    std::uint16_t wLastButtons = 0;
+    bool bConnected = false;
+};
+
+class InputState {
+public:
+    static constexpr int PadCount = platform::PadSource::PadCount;
+    // The classic pads' own dead zones: a stick inside them on both axes reads as centred.
+    static constexpr int LeftThumbDeadZone = 7849;
+    static constexpr int RightThumbDeadZone = 8689;
+
+    InputState();
+
+    // Refreshes all four records from the process's pad source, or from the one given.
+    void PollGamepads();
+    void PollGamepads(platform::PadSource& source);
+
+    const std::vector<GamepadState>& GetGamepads() const { return m_State; }
+
+    // A raw stick value as a float: -32768 gives exactly -1, 32767 exactly 1.
+    static float StickToFloat(std::int16_t value);
+
+private:
+    std::vector<GamepadState> m_State = {};
+};
+
+} // namespace tessera

@@ -1,0 +1,145 @@
+#include "framework/InputState.h"
+
+#include "platform/Pads.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace tessera {
+namespace {
+
+using platform::RawPadState;
+using platform::PadButton::A;
+using platform::PadButton::B;
+using platform::PadButton::Start;
+
+RawPadState Sticks(std::int16_t lx, std::int16_t ly, std::int16_t rx, std::int16_t ry) {
+    RawPadState state;
+    state.thumbLX = lx;
+    state.thumbLY = ly;
+    state.thumbRX = rx;
+    state.thumbRY = ry;
+    return state;
+}
+
+RawPadState Buttons(std::uint16_t buttons) {
+    RawPadState state;
+    state.buttons = buttons;
+    return state;
+}
+
+TEST(InputState, StartsWithFourZeroedPads) {
+    const InputState input;
+    ASSERT_EQ(input.GetGamepads().size(), 4u);
+    for (const GamepadState& pad : input.GetGamepads()) {
+        EXPECT_FALSE(pad.bConnected);
+        EXPECT_EQ(pad.wButtons, 0);
+        EXPECT_EQ(pad.fThumbLX, 0.0f);
+    }
+}
+
+TEST(InputState, DeadZonesAndStickScaling) {
+    struct Case {
+        const char* name;
+        std::int16_t rawX, rawY;   // As read.
+        std::int16_t keptX, keptY; // Written back after the dead zone.
+        float x, y;
+    };
+    // The left stick's zone is 7849, the right stick's 8689; both axes must be inside it.
+    const Case left[] = {
+        {"inside on both axes", 7848, -7848, 0, 0, 0.0f, 0.0f},
+        {"x on the edge", 7849, 0, 7849, 0, 0.23953979f, 0.0f},
+        {"x on the edge keeps a small y", 7849, 100, 7849, 100, 0.23953979f, 100.0f / 32767.0f},
+        {"negative edge", -7849, 0, -7849, 0, -7849.0f / 32768.0f, 0.0f},
+        {"full deflection", -32768, 32767, -32768, 32767, -1.0f, 1.0f},
+    };
+    const Case right[] = {
+        {"inside the right zone", 8688, -8688, 0, 0, 0.0f, 0.0f},
+        {"left zone is too small here", 7849, 0, 0, 0, 0.0f, 0.0f},
+        {"right edge", 0, -8689, 0, -8689, 0.0f, -8689.0f / 32768.0f},
+        {"full deflection", 32767, -32768, 32767, -32768, 1.0f, -1.0f},
+    };
+    for (const Case& c : left) {
+        SCOPED_TRACE(std::string("left: ") + c.name);
+        platform::ScriptedPadSource pads;
+        pads.SetPad(0, Sticks(c.rawX, c.rawY, 0, 0));
+        InputState input;
+        input.PollGamepads(pads);
+        const GamepadState& pad = input.GetGamepads()[0];
+        EXPECT_EQ(pad.state.thumbLX, c.keptX);
+        EXPECT_EQ(pad.state.thumbLY, c.keptY);
+        EXPECT_FLOAT_EQ(pad.fThumbLX, c.x);
+        EXPECT_FLOAT_EQ(pad.fThumbLY, c.y);
+    }
+    for (const Case& c : right) {
+        SCOPED_TRACE(std::string("right: ") + c.name);
+        platform::ScriptedPadSource pads;
+        pads.SetPad(0, Sticks(0, 0, c.rawX, c.rawY));
+        InputState input;
+        input.PollGamepads(pads);
+        const GamepadState& pad = input.GetGamepads()[0];
+        EXPECT_EQ(pad.state.thumbRX, c.keptX);
+        EXPECT_EQ(pad.state.thumbRY, c.keptY);
+        EXPECT_FLOAT_EQ(pad.fThumbRX, c.x);
+        EXPECT_FLOAT_EQ(pad.fThumbRY, c.y);
+    }
+    // The extremes are exact, not just close.
+    EXPECT_EQ(InputState::StickToFloat(-32768), -1.0f);
+    EXPECT_EQ(InputState::StickToFloat(32767), 1.0f);
+}
+
+TEST(InputState, PressedAndReleasedEdges) {
+    platform::ScriptedPadSource pads;
+    // A is already held at the first poll, so it counts as pressed there.
+    pads.QueuePad(0, {Buttons(A), Buttons(A), Buttons(A | B), Buttons(B), Buttons(0)});
+    struct Frame {
+        std::uint16_t held, pressed, released;
+    };
+    const Frame frames[] = {
+        {A, A, 0}, {A, 0, 0}, {A | B, B, 0}, {B, 0, A}, {0, 0, B},
+    };
+    InputState input;
+    int n = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(n++);
+        input.PollGamepads(pads);
+        const GamepadState& pad = input.GetGamepads()[0];
+        EXPECT_TRUE(pad.bConnected);
+        EXPECT_EQ(pad.wButtons, f.held);
+        EXPECT_EQ(pad.wPressedButtons, f.pressed);
+        EXPECT_EQ(pad.wReleasedButtons, f.released);
+        EXPECT_EQ(pad.wChangedButtons, f.pressed | f.released);
+    }
+}
+
+TEST(InputState, DisconnectedPadKeepsItsLastValues) {
+    platform::ScriptedPadSource pads;
+    RawPadState state = Sticks(20000, 0, 0, 0);
+    state.buttons = Start;
+    state.leftTrigger = 200;
+    pads.SetPad(1, state);
+    InputState input;
+    input.PollGamepads(pads);
+    pads.Disconnect(1);
+    input.PollGamepads(pads);
+
+    const GamepadState& pad = input.GetGamepads()[1];
+    EXPECT_FALSE(pad.bConnected);
+    EXPECT_EQ(pad.wButtons, Start);
+    EXPECT_EQ(pad.wPressedButtons, Start);
+    EXPECT_EQ(pad.bLeftTrigger, 200);
+    EXPECT_FLOAT_EQ(pad.fThumbLX, 20000.0f / 32767.0f);
+    // The others were never there.
+    EXPECT_FALSE(input.GetGamepads()[0].bConnected);
+    EXPECT_EQ(pads.GetReadCount(3), 2);
+
+    // On reconnection the buttons still held are no new press.
+    pads.SetPad(1, state);
+    input.PollGamepads(pads);
+    EXPECT_TRUE(input.GetGamepads()[1].bConnected);
+    EXPECT_EQ(input.GetGamepads()[1].wPressedButtons, 0);
+}
+
+} // namespace
+} // namespace tessera
