@@ -1,0 +1,250 @@
+#include "framework/App.h"
+
+#include "framework/SceneBase.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+// The audio manager joins the build in its own source; until then the application runs silent.
+#if __has_include("framework/AudioManager.h")
+#include "framework/AudioManager.h"
+#define MORROWGATE_HAS_AUDIO_MANAGER 1
+#else
+#define MORROWGATE_HAS_AUDIO_MANAGER 0
+#endif
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+namespace tessera {
+
+void AudioManagerDelete::operator()(AudioManager* manager) const noexcept {
+#if MORROWGATE_HAS_AUDIO_MANAGER
+    delete manager;
+#else
+    static_cast<void>(manager);
+#endif
+}
+
+namespace {
+
+std::wstring g_ModuleFilePath;
+
+// Holds presents to a 60 Hz cadence on the real clock: the game advances its phase clocks and
+// fades by a fixed step per presented frame, so presents must not outrun 60 a second.
+class FramePacer {
+public:
+    void Wait() {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto frame = std::chrono::nanoseconds(1'000'000'000 / 60);
+        const auto now = Clock::now();
+        if (m_Next == Clock::time_point() || now - m_Next > frame) {
+            // First frame, or a stall: start the cadence again instead of racing to catch up.
+            m_Next = now + frame;
+            return;
+        }
+        std::this_thread::sleep_until(m_Next);
+        m_Next += frame;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_Next = {};
+};
+
+} // namespace
+
+struct App::Impl {
+    platform::Window* m_Window = nullptr;
+    bool m_FullScreen = false;
+    std::uint32_t m_Width = 0;
+    std::uint32_t m_Height = 0;
+    std::shared_ptr<SceneBase> m_SceneBase = {};
+    // Ordered by plain code-unit comparison of the keys.
+    std::map<std::wstring, std::shared_ptr<Object>> m_ResourceMap = {};
+    StepTimer m_StepTimer = {};
+    InputState m_InputState = {};
+    AudioManagerPtr m_AudioManager = {};
+    std::wstring m_ModuleFileName = {};
+    std::wstring m_ModuleDirectory = {};
+    std::wstring m_DataDirectory = {};
+    std::wstring m_ShadersDirectory = {};
+    std::wstring m_RelativeDataDirectory = {};
+    std::wstring m_RelativeShadersDirectory = {};
+    bool m_FramePacing = true;
+    FramePacer m_Pacer = {};
+
+    Impl(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height)
+        : m_Window(window), m_FullScreen(fullScreen), m_Width(width), m_Height(height) {}
+
+    ~Impl() {
+        // The scene goes first: stage destructors still stop their sounds on a live audio
+        // manager, and may still reach the registry.
+        m_SceneBase.reset();
+        m_AudioManager.reset();
+    }
+
+    void FindDataDirectory() {
+        m_ModuleFileName = g_ModuleFilePath.empty() ? platform::ModuleFilePath() : g_ModuleFilePath;
+        if (m_ModuleFileName.empty()) {
+            throw BaseException(L"モジュールが取得できません。", L"if(!::GetModuleFileName())",
+                                L"App::App()");
+        }
+        m_ModuleDirectory = platform::DirectoryOf(m_ModuleFileName);
+
+        // Any existing entry passes; the readers open their files through the relative prefix.
+        m_DataDirectory = m_ModuleDirectory + L"media";
+        m_RelativeDataDirectory = L"media\\";
+        if (platform::GetPathKind(m_DataDirectory) == platform::PathKind::Missing) {
+            m_DataDirectory = m_ModuleDirectory + L"..\\media";
+            m_RelativeDataDirectory = L"..\\media\\";
+            if (platform::GetPathKind(m_DataDirectory) == platform::PathKind::Missing) {
+                throw BaseException(L"mediaディレクトリを確認できません。", L"if(RetCode == 0xFFFFFFFF)",
+                                    L"App::App()");
+            }
+        }
+        m_DataDirectory += L"\\";
+        m_ShadersDirectory = m_DataDirectory + L"Shaders\\";
+        m_RelativeShadersDirectory = m_RelativeDataDirectory + L"Shaders\\";
+    }
+};
+
+namespace {
+std::unique_ptr<App> g_App;
+}
+
+std::unique_ptr<App>& App::GetApp(platform::Window* window, bool fullScreen, std::uint32_t width,
+                                  std::uint32_t height) {
+    if (!g_App) {
+        g_App = std::make_unique<App>(window, fullScreen, width, height);
+    }
+    return g_App;
+}
+
+void App::DeleteApp() {
+    // reset() stores the empty pointer before the old application is deleted.
+    g_App.reset();
+}
+
+void App::SetModuleFilePath(const std::wstring& path) {
+    g_ModuleFilePath = path;
+}
+
+App::App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height)
+    : m_Impl(std::make_unique<Impl>(window, fullScreen, width, height)) {
+    m_Impl->FindDataDirectory();
+    GetAudioManager();
+    platform::SeedRandomFromTime();
+}
+
+App::~App() = default;
+
+void App::Present(std::uint32_t syncInterval, std::uint32_t flags) {
+    static_cast<void>(syncInterval);
+    static_cast<void>(flags);
+    if (m_Impl->m_FramePacing) {
+        m_Impl->m_Pacer.Wait();
+    }
+}
+
+void App::SetFramePacing(bool pace) {
+    m_Impl->m_FramePacing = pace;
+}
+
+platform::Window* App::GetWindow() const {
+    return m_Impl->m_Window;
+}
+bool App::IsFullScreen() const {
+    return m_Impl->m_FullScreen;
+}
+std::uint32_t App::GetGameWidth() const {
+    return m_Impl->m_Width;
+}
+std::uint32_t App::GetGameHeight() const {
+    return m_Impl->m_Height;
+}
+
+std::shared_ptr<SceneBase> App::GetSceneBase() const {
+    return m_Impl->m_SceneBase;
+}
+void App::SetSceneBase(const std::shared_ptr<SceneBase>& scene) {
+    m_Impl->m_SceneBase = scene;
+}
+
+StepTimer& App::GetStepTimer() {
+    return m_Impl->m_StepTimer;
+}
+float App::GetFrameSeconds() const {
+    return m_Impl->m_StepTimer.GetFrameSeconds();
+}
+InputState& App::GetInputState() {
+    return m_Impl->m_InputState;
+}
+
+AudioManagerPtr& App::GetAudioManager() {
+#if MORROWGATE_HAS_AUDIO_MANAGER
+    if (!m_Impl->m_AudioManager) {
+        m_Impl->m_AudioManager.reset(new AudioManager());
+        m_Impl->m_AudioManager->CreateDeviceIndependentResources();
+    }
+#endif
+    return m_Impl->m_AudioManager;
+}
+
+const std::wstring& App::GetModuleFileName() const {
+    return m_Impl->m_ModuleFileName;
+}
+const std::wstring& App::GetModuleDirectory() const {
+    return m_Impl->m_ModuleDirectory;
+}
+const std::wstring& App::GetDataDirectory() const {
+    return m_Impl->m_DataDirectory;
+}
+const std::wstring& App::GetShadersDirectory() const {
+    return m_Impl->m_ShadersDirectory;
+}
+const std::wstring& App::GetRelativeDataDirectory() const {
+    return m_Impl->m_RelativeDataDirectory;
+}
+const std::wstring& App::GetRelativeShadersDirectory() const {
+    return m_Impl->m_RelativeShadersDirectory;
+}
+
+void App::RegisterResource(const std::wstring& key, const std::shared_ptr<Object>& resource) {
+    if (key.empty()) {
+        throw BaseException(L"キーが空白です", L"if(Key == L\"\")", L"App::RegisterResource()");
+    }
+    if (!resource) {
+        throw BaseException(L"リソースが不定です", L"if(!pResObj)", L"App::RegisterResource()");
+    }
+    for (const auto& [heldKey, held] : m_Impl->m_ResourceMap) {
+        if (held == resource) {
+            if (heldKey == key) {
+                return;
+            }
+            throw BaseException(L"すでにそのリソースは登録されています", key, L"App::RegisterResource()");
+        }
+    }
+    if (m_Impl->m_ResourceMap.contains(key)) {
+        throw BaseException(L"すでにそのキーは登録されています", key, L"App::RegisterResource()");
+    }
+    m_Impl->m_ResourceMap.emplace(key, resource);
+}
+
+std::shared_ptr<Object> App::FindResource(const std::wstring& key) const {
+    const auto found = m_Impl->m_ResourceMap.find(key);
+    return found == m_Impl->m_ResourceMap.end() ? nullptr : found->second;
+}
+
+void App::ThrowEmptyKey(const wchar_t* function) {
+    throw BaseException(L"キーが空白です", L"if(Key == L\"\")", function);
+}
+
+void App::ThrowNoKey(const std::wstring& key, const wchar_t* function) {
+    throw BaseException(L"指定のキーは存在しません", key, function);
+}
+
+void App::ThrowWrongType(const std::wstring& key, const wchar_t* function) {
+    throw BaseException(L"指定のキーはT*型に変換できません", key, function);
+}
+
+} // namespace tessera

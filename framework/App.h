@@ -1,0 +1,166 @@
+#pragma once
+// The application singleton: it owns what lives for the whole run (the scene, the keyed resource
+// registry, the step timer, the pad input and the audio manager) and knows where the data files
+// are. Everything reaches it through App::GetApp().
+
+#include "framework/Exceptions.h"
+#include "framework/InputState.h"
+#include "framework/Object.h"
+#include "framework/StepTimer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace tessera {
+
+namespace platform {
+class Window;
+}
+
+class SceneBase;
+class AudioManager;
+class TextureResource;
+class AudioResource;
+
+// The audio manager is deleted in App.cpp, so users of App need not see its definition.
+struct AudioManagerDelete {
+    void operator()(AudioManager* manager) const noexcept;
+};
+using AudioManagerPtr = std::unique_ptr<AudioManager, AudioManagerDelete>;
+
+class App {
+public:
+    // The holder of the singleton. The first call creates the application with the arguments;
+    // later calls return it and ignore them.
+    static std::unique_ptr<App>& GetApp(platform::Window* window = nullptr, bool fullScreen = false,
+                                        std::uint32_t width = 0, std::uint32_t height = 0);
+    // Empties the holder, then deletes the application; nothing when there is none.
+    static void DeleteApp();
+    // Where the application believes its executable lies (tests build trees around it).
+    // An empty path restores the real one.
+    static void SetModuleFilePath(const std::wstring& path);
+
+    App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    virtual ~App();
+
+    // Shows the drawn frame and holds the game to 60 frames a second.
+    virtual void Present(std::uint32_t syncInterval, std::uint32_t flags);
+    // The 60 Hz wait in Present; tests that run many frames turn it off.
+    void SetFramePacing(bool pace);
+
+    platform::Window* GetWindow() const;
+    bool IsFullScreen() const;
+    std::uint32_t GetGameWidth() const;
+    std::uint32_t GetGameHeight() const;
+
+    std::shared_ptr<SceneBase> GetSceneBase() const;
+    // Makes the scene, keeps it (releasing any earlier one), then runs its BeforeCreate and
+    // Create: the scene is already reachable through GetSceneBase while it creates its stage.
+    template <typename T, typename... Args> std::shared_ptr<T> AddScene(Args&&... args);
+
+    StepTimer& GetStepTimer();
+    // The last step in seconds: at least 0.001, never above 0.1.
+    float GetFrameSeconds() const;
+    InputState& GetInputState();
+    AudioManagerPtr& GetAudioManager();
+
+    const std::wstring& GetModuleFileName() const;
+    const std::wstring& GetModuleDirectory() const;
+    // Absolute data and shader folders, used only to check the data folder at start-up.
+    const std::wstring& GetDataDirectory() const;
+    const std::wstring& GetShadersDirectory() const;
+    // "media\" or "..\media\": every data file is opened through these, against the working
+    // directory.
+    const std::wstring& GetRelativeDataDirectory() const;
+    const std::wstring& GetRelativeShadersDirectory() const;
+
+    // The registry: resources under wide-string keys for the whole run. The first registration
+    // of a key wins.
+    void RegisterResource(const std::wstring& key, const std::shared_ptr<Object>& resource);
+    template <typename T> bool CheckResource(const std::wstring& key) const;
+    template <typename T> std::shared_ptr<T> GetResource(const std::wstring& key) const;
+    // The texture or sound already under the key, or a new one loaded from the file.
+    template <typename T = TextureResource>
+    std::shared_ptr<T> RegisterTextureResource(const std::wstring& key, const std::wstring& fileName,
+                                               const std::wstring& textureType);
+    template <typename T = AudioResource>
+    std::shared_ptr<T> RegisterAudioResource(const std::wstring& key, const std::wstring& fileName);
+
+private:
+    // The object under the key, or null.
+    std::shared_ptr<Object> FindResource(const std::wstring& key) const;
+    void SetSceneBase(const std::shared_ptr<SceneBase>& scene);
+    [[noreturn]] static void ThrowEmptyKey(const wchar_t* function);
+    [[noreturn]] static void ThrowNoKey(const std::wstring& key, const wchar_t* function);
+    [[noreturn]] static void ThrowWrongType(const std::wstring& key, const wchar_t* function);
+
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+template <typename T, typename... Args> std::shared_ptr<T> App::AddScene(Args&&... args) {
+    auto scene = std::make_shared<T>(std::forward<Args>(args)...);
+    if (!scene) {
+        throw BaseException(L"シーンを作成できません", L"if (!Ptr)", L"App::AddScene<T>()");
+    }
+    SetSceneBase(scene);
+    scene->BeforeCreate();
+    scene->Create();
+    return scene;
+}
+
+template <typename T> bool App::CheckResource(const std::wstring& key) const {
+    if (key.empty()) {
+        ThrowEmptyKey(L"App::CheckResource()");
+    }
+    const auto found = FindResource(key);
+    if (!found) {
+        return false;
+    }
+    if (!std::dynamic_pointer_cast<T>(found)) {
+        ThrowWrongType(key, L"App::CheckResource()");
+    }
+    return true;
+}
+
+template <typename T> std::shared_ptr<T> App::GetResource(const std::wstring& key) const {
+    if (key.empty()) {
+        ThrowEmptyKey(L"App::GetResource()");
+    }
+    const auto found = FindResource(key);
+    if (!found) {
+        ThrowNoKey(key, L"App::GetResource()");
+    }
+    auto typed = std::dynamic_pointer_cast<T>(found);
+    if (!typed) {
+        ThrowWrongType(key, L"App::GetResource()");
+    }
+    return typed;
+}
+
+template <typename T>
+std::shared_ptr<T> App::RegisterTextureResource(const std::wstring& key, const std::wstring& fileName,
+                                                const std::wstring& textureType) {
+    if (CheckResource<T>(key)) {
+        return GetResource<T>(key);
+    }
+    auto texture = CreateObject<T>(fileName, textureType);
+    RegisterResource(key, texture);
+    return texture;
+}
+
+template <typename T>
+std::shared_ptr<T> App::RegisterAudioResource(const std::wstring& key, const std::wstring& fileName) {
+    if (CheckResource<T>(key)) {
+        return GetResource<T>(key);
+    }
+    auto sound = CreateObject<T>(fileName);
+    RegisterResource(key, sound);
+    return sound;
+}
+
+} // namespace tessera

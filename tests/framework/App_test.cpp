@@ -1,0 +1,223 @@
+#include "framework/App.h"
+
+#include "framework/BaseResource.h"
+#include "framework/SceneBase.h"
+#include "platform/TextConv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace tessera {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A throw-away folder tree; the application is told its executable lies in <root>/bin.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string pattern = (fs::temp_directory_path() / "morrowgate-app-XXXXXX").string();
+        std::string buffer = pattern;
+        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
+        m_Root = buffer;
+        fs::create_directories(m_Root / "bin");
+        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "bin" / "morrowgate").string()));
+    }
+    void TearDown() override {
+        App::DeleteApp();
+        App::SetModuleFilePath(L"");
+        fs::remove_all(m_Root);
+    }
+
+    std::wstring Wide(const fs::path& path) const { return platform::Utf8ToWide(path.string()); }
+
+    fs::path m_Root;
+};
+
+TEST_F(AppTest, MediaBesideTheExecutable) {
+    fs::create_directories(m_Root / "bin" / "media");
+    // One in the parent folder too: the one beside wins.
+    fs::create_directories(m_Root / "media");
+    const App app(nullptr, true, 960, 540);
+    const std::wstring dir = Wide(m_Root / "bin") + L"/";
+    EXPECT_EQ(app.GetModuleDirectory(), dir);
+    EXPECT_EQ(app.GetDataDirectory(), dir + L"media\\");
+    EXPECT_EQ(app.GetShadersDirectory(), dir + L"media\\Shaders\\");
+    EXPECT_EQ(app.GetRelativeDataDirectory(), L"media\\");
+    EXPECT_EQ(app.GetRelativeShadersDirectory(), L"media\\Shaders\\");
+    EXPECT_EQ(app.GetGameWidth(), 960u);
+    EXPECT_EQ(app.GetGameHeight(), 540u);
+    EXPECT_TRUE(app.IsFullScreen());
+}
+
+TEST_F(AppTest, MediaInTheParentFolder) {
+    fs::create_directories(m_Root / "media");
+    const App app(nullptr, true, 960, 540);
+    const std::wstring dir = Wide(m_Root / "bin") + L"/";
+    EXPECT_EQ(app.GetDataDirectory(), dir + L"..\\media\\");
+    EXPECT_EQ(app.GetShadersDirectory(), dir + L"..\\media\\Shaders\\");
+    EXPECT_EQ(app.GetRelativeDataDirectory(), L"..\\media\\");
+    EXPECT_EQ(app.GetRelativeShadersDirectory(), L"..\\media\\Shaders\\");
+}
+
+TEST_F(AppTest, AnyEntryNamedMediaPasses) {
+    std::ofstream(m_Root / "bin" / "media") << "not a folder";
+    const App app(nullptr, true, 960, 540);
+    EXPECT_EQ(app.GetRelativeDataDirectory(), L"media\\");
+}
+
+TEST_F(AppTest, NoMediaFolderFailsWithTheThreeLineText) {
+    try {
+        App app(nullptr, true, 960, 540);
+        FAIL() << "no media folder was accepted";
+    } catch (const BaseException& e) {
+        EXPECT_EQ(e.GetText(),
+                  L"mediaディレクトリを確認できません。\r\nif(RetCode == 0xFFFFFFFF)\r\nApp::App()");
+    }
+    // Through the singleton the holder stays empty.
+    EXPECT_THROW(App::GetApp(), BaseException);
+}
+
+TEST_F(AppTest, SingletonIgnoresLaterArguments) {
+    fs::create_directories(m_Root / "bin" / "media");
+    App* first = App::GetApp(nullptr, true, 960, 540).get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(App::GetApp(nullptr, false, 1, 2).get(), first);
+    EXPECT_EQ(App::GetApp()->GetGameWidth(), 960u);
+    App::DeleteApp();
+    App::DeleteApp(); // Nothing left to delete.
+}
+
+class RecordingScene : public SceneBase {
+public:
+    void BeforeCreate() override { m_Steps += L"before,"; }
+    void Create() override {
+        m_Steps += L"create,";
+        m_SeenDuringCreate = App::GetApp()->GetSceneBase().get();
+    }
+    std::wstring m_Steps;
+    SceneBase* m_SeenDuringCreate = nullptr;
+};
+
+TEST_F(AppTest, AddSceneStoresTheSceneBeforeItsHooksRun) {
+    fs::create_directories(m_Root / "bin" / "media");
+    auto& app = App::GetApp(nullptr, true, 960, 540);
+    const auto scene = app->AddScene<RecordingScene>();
+    EXPECT_EQ(scene->m_Steps, L"before,create,");
+    EXPECT_EQ(scene->m_SeenDuringCreate, scene.get());
+    EXPECT_EQ(app->GetSceneBase(), scene);
+}
+
+// Stands for a texture: counts how many files it was made from.
+class CountedResource : public BaseResource {
+public:
+    CountedResource(const std::wstring& file, const std::wstring& type) : m_File(file), m_Type(type) {
+        ++s_Made;
+    }
+    std::wstring m_File;
+    std::wstring m_Type;
+    static inline int s_Made = 0;
+};
+
+class OtherResource : public BaseResource {};
+
+class RegistryTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        fs::create_directories(m_Root / "bin" / "media");
+        m_App = std::make_unique<App>(nullptr, true, 960, 540);
+    }
+    void TearDown() override {
+        m_App.reset();
+        AppTest::TearDown();
+    }
+
+    // The joined text of what the call threw, or "" when it did not throw.
+    template <typename F> static std::wstring Thrown(F&& call) {
+        try {
+            call();
+        } catch (const BaseException& e) {
+            return e.GetText();
+        }
+        return L"";
+    }
+
+    std::unique_ptr<App> m_App;
+};
+
+TEST_F(RegistryTest, RefusalsOfRegisterResource) {
+    const auto first = std::make_shared<OtherResource>();
+    const auto second = std::make_shared<OtherResource>();
+    m_App->RegisterResource(L"FIRST_TX", first);
+
+    struct Case {
+        const char* name;
+        std::wstring key;
+        std::shared_ptr<Object> resource;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"empty key", L"", second, L"キーが空白です\r\nif(Key == L\"\")\r\nApp::RegisterResource()"},
+        {"no object", L"SECOND_TX", nullptr,
+         L"リソースが不定です\r\nif(!pResObj)\r\nApp::RegisterResource()"},
+        {"one object under a second key", L"AGAIN_TX", first,
+         L"すでにそのリソースは登録されています\r\nAGAIN_TX\r\nApp::RegisterResource()"},
+        {"a second object under a taken key", L"FIRST_TX", second,
+         L"すでにそのキーは登録されています\r\nFIRST_TX\r\nApp::RegisterResource()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Thrown([&] { m_App->RegisterResource(c.key, c.resource); }), c.text);
+    }
+    // Nothing was added by the refusals; the same pair again is accepted and changes nothing.
+    EXPECT_FALSE(m_App->CheckResource<OtherResource>(L"AGAIN_TX"));
+    EXPECT_FALSE(m_App->CheckResource<OtherResource>(L"SECOND_TX"));
+    m_App->RegisterResource(L"FIRST_TX", first);
+    EXPECT_EQ(m_App->GetResource<OtherResource>(L"FIRST_TX"), first);
+}
+
+TEST_F(RegistryTest, LookupsByKeyAndType) {
+    const auto resource = std::make_shared<OtherResource>();
+    m_App->RegisterResource(L"THING_WAV", resource);
+
+    EXPECT_TRUE(m_App->CheckResource<OtherResource>(L"THING_WAV"));
+    EXPECT_TRUE(m_App->CheckResource<BaseResource>(L"THING_WAV"));
+    EXPECT_FALSE(m_App->CheckResource<OtherResource>(L"ABSENT_WAV"));
+    EXPECT_EQ(m_App->GetResource<Object>(L"THING_WAV"), resource);
+
+    EXPECT_EQ(Thrown([&] { m_App->CheckResource<OtherResource>(L""); }),
+              L"キーが空白です\r\nif(Key == L\"\")\r\nApp::CheckResource()");
+    EXPECT_EQ(Thrown([&] { m_App->CheckResource<CountedResource>(L"THING_WAV"); }),
+              L"指定のキーはT*型に変換できません\r\nTHING_WAV\r\nApp::CheckResource()");
+    EXPECT_EQ(Thrown([&] { m_App->GetResource<OtherResource>(L""); }),
+              L"キーが空白です\r\nif(Key == L\"\")\r\nApp::GetResource()");
+    EXPECT_EQ(Thrown([&] { m_App->GetResource<OtherResource>(L"ABSENT_WAV"); }),
+              L"指定のキーは存在しません\r\nABSENT_WAV\r\nApp::GetResource()");
+    EXPECT_EQ(Thrown([&] { m_App->GetResource<CountedResource>(L"THING_WAV"); }),
+              L"指定のキーはT*型に変換できません\r\nTHING_WAV\r\nApp::GetResource()");
+}
+
+TEST_F(RegistryTest, FirstRegistrationOfAKeyWins) {
+    CountedResource::s_Made = 0;
+    const auto first = m_App->RegisterTextureResource<CountedResource>(L"BALL_TX", L"media\\a.png", L"WIC");
+    const auto again = m_App->RegisterTextureResource<CountedResource>(L"BALL_TX", L"media\\b.png", L"WIC");
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(CountedResource::s_Made, 1);
+    EXPECT_EQ(again->m_File, L"media\\a.png");
+    EXPECT_EQ(again->m_Type, L"WIC");
+
+    // A key holding another type refuses the registration.
+    m_App->RegisterResource(L"OTHER_TX", std::make_shared<OtherResource>());
+    EXPECT_EQ(Thrown([&] { m_App->RegisterTextureResource<CountedResource>(L"OTHER_TX", L"c.png", L"WIC"); }),
+              L"指定のキーはT*型に変換できません\r\nOTHER_TX\r\nApp::CheckResource()");
+    EXPECT_EQ(CountedResource::s_Made, 1);
+}
+
+} // namespace
+} // namespace tessera
