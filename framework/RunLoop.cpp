@@ -1,0 +1,96 @@
+#include "framework/RunLoop.h"
+
+#include "framework/App.h"
+#include "framework/Exceptions.h"
+#include "framework/SceneBase.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/TextConv.h"
+#include "platform/Window.h"
+
+#include <exception>
+#include <string>
+
+namespace tessera {
+
+namespace {
+
+const wchar_t* const ErrorCaption = L"エラー";
+
+// The box belongs to the window while the window still exists.
+const platform::Window* BoxOwner(const platform::Window* window) {
+    return window && window->Exists() ? window : nullptr;
+}
+
+void RunFrame(App& app, platform::PadSource* pads) {
+    if (pads) {
+        app.GetInputState().PollGamepads(*pads);
+    } else {
+        app.GetInputState().PollGamepads();
+    }
+    StepTimer& timer = app.GetStepTimer();
+    timer.Advance([&app] {
+        if (const auto scene = app.GetSceneBase()) {
+            scene->UpdateScene();
+        }
+    });
+    // Never draw a scene that has not been updated once.
+    if (timer.GetFrameCount() != 0) {
+        if (const auto scene = app.GetSceneBase()) {
+            scene->DrawScene();
+        }
+        app.Present(1, 0);
+    }
+}
+
+} // namespace
+
+int MainLoop(const RunLoopServices& services) {
+    platform::Window* const window = services.window;
+    int result = 0;
+    bool platformStarted = false;
+    try {
+        if (Failed(platform::StartPlatform())) {
+            throw BaseException(L"Com初期化に失敗しました。", L"FAILED(CoInitializeEx))", L"WinMain()");
+        }
+        platformStarted = true;
+
+        auto& app = App::GetApp(window, true, 960, 540);
+        app->SetFramePacing(services.framePacing);
+        if (services.addScene) {
+            services.addScene(*app);
+        }
+
+        for (;;) {
+            const platform::WindowMessage message = window->PollMessage();
+            if (message == platform::WindowMessage::Quit) {
+                break;
+            }
+            // A pass that handled an event runs no frame.
+            if (message == platform::WindowMessage::None) {
+                RunFrame(*app, services.pads);
+            }
+        }
+    } catch (const BaseException& e) {
+        platform::ShowMessageBox(BoxOwner(window), e.GetText(), ErrorCaption);
+        result = 1;
+    } catch (const BaseMBException& e) {
+        platform::ShowMessageBoxUtf8(BoxOwner(window), platform::SjisToUtf8(e.GetText()),
+                                     platform::WideToUtf8(ErrorCaption));
+        result = 1;
+    } catch (const std::exception& e) {
+        platform::ShowMessageBoxUtf8(BoxOwner(window), e.what(), platform::WideToUtf8(ErrorCaption));
+        result = 1;
+    } catch (...) {
+        platform::ShowMessageBox(BoxOwner(window), L"原因不明のエラーです", ErrorCaption);
+        result = 1;
+    }
+
+    App::DeleteApp();
+    if (platformStarted) {
+        platform::StopPlatform();
+    }
+    return result;
+}
+
+} // namespace tessera

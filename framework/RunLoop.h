@@ -1,0 +1,33 @@
+#pragma once
+// The process around the game: creates the application on the window, attaches the scene, pumps
+// the window's events and runs one frame whenever none waits, and holds the one handler every
+// failure ends in (an error box, exit code 1).
+
+#include <functional>
+
+namespace tessera {
+
+namespace platform {
+class PadSource;
+class Window;
+} // namespace platform
+
+class App;
+
+// Everything the loop reads from outside. The clock and the message box are the platform's
+// process-wide ones (platform::SetClock, platform::SetMessageBoxHook).
+struct RunLoopServices {
+    platform::Window* window = nullptr;
+    // Null: the process's pad source.
+    platform::PadSource* pads = nullptr;
+    // Makes the scene through App::AddScene.
+    std::function<void(App&)> addScene = {};
+    // Off in tests that run many frames: the 60 Hz wait of each present.
+    bool framePacing = true;
+};
+
+// Runs the game until the window is gone. Returns the exit code: 0 after a normal quit, 1 after
+// an error box. The application is deleted before it returns, in either case.
+int MainLoop(const RunLoopServices& services);
+
+} // namespace tessera

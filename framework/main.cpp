@@ -1,0 +1,37 @@
+// The game's process: the window, the run loop and the exit code.
+
+#include "framework/App.h"
+#include "framework/RunLoop.h"
+#include "frontend/Scene.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+
+#include <clocale>
+
+int main() {
+    using namespace tessera;
+
+    // Numbers in text read and print the same whatever the user's locale is.
+    std::setlocale(LC_ALL, "C");
+    // As a desktop launch does, so the relative media prefixes resolve wherever we were started.
+    platform::EnterModuleDirectory();
+
+    auto window = platform::SdlWindow::Create({L"MORROWGATE", 0, 0, 960, 540});
+    if (window) {
+        window->Show();
+    } else {
+        platform::ShowMessageBox(nullptr, L"ウインドウ作成に失敗しました", L"エラー");
+        return 0;
+    }
+    window->ShowCursor(false);
+    window->ShowCursor(false);
+
+    RunLoopServices services;
+    services.window = window.get();
+    services.addScene = [](App& app) { app.AddScene<Scene>(); };
+    const int result = MainLoop(services);
+
+    window->ShowCursor(true);
+    return result;
+}

@@ -1,0 +1,219 @@
+#include "framework/RunLoop.h"
+
+#include "framework/App.h"
+#include "framework/SceneBase.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Pads.h"
+#include "platform/TextConv.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tessera {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+    bool owned = false;
+};
+
+// A scene that records its frames and can be told to fail or act during one.
+class ProbeScene : public SceneBase {
+public:
+    void UpdateScene() override {
+        ++m_Updates;
+        m_FrameSeconds.push_back(App::GetApp()->GetFrameSeconds());
+        m_Pad0Pressed.push_back(App::GetApp()->GetInputState().GetGamepads()[0].wPressedButtons);
+        if (m_OnUpdate) {
+            m_OnUpdate(m_Updates);
+        }
+    }
+    void DrawScene() override {
+        // Never drawn before its first update.
+        EXPECT_EQ(m_Draws, m_Updates - 1);
+        ++m_Draws;
+    }
+
+    int m_Updates = 0;
+    int m_Draws = 0;
+    std::vector<float> m_FrameSeconds;
+    std::vector<std::uint16_t> m_Pad0Pressed;
+    std::function<void(int)> m_OnUpdate;
+};
+
+// Runs the loop on a scripted window, pads and clock, with the error box caught by a hook.
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string buffer = (fs::temp_directory_path() / "morrowgate-loop-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
+        m_Root = buffer;
+        fs::create_directories(m_Root / "media");
+        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "morrowgate").string()));
+        platform::SetClock(&m_Clock);
+        m_OldHook = platform::SetMessageBoxHook(
+            [this](const std::string& text, const std::string& caption, bool owned) {
+                m_Boxes.push_back({text, caption, owned});
+            });
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHook(m_OldHook);
+        platform::SetClock(nullptr);
+        App::SetModuleFilePath(L"");
+        fs::remove_all(m_Root);
+    }
+
+    // Runs until the window closes; every update moves the clock on by a 60 Hz frame.
+    int Run(const std::function<void(ProbeScene&)>& prepare = {}) {
+        RunLoopServices services;
+        services.window = &m_Window;
+        services.pads = &m_Pads;
+        services.framePacing = false;
+        services.addScene = [&](App& app) {
+            auto scene = app.AddScene<ProbeScene>();
+            m_Scene = scene;
+            m_Probe = scene.get();
+            scene->m_OnUpdate = [this](int) { m_Clock.Advance(166'666); };
+            if (prepare) {
+                prepare(*scene);
+            }
+        };
+        return MainLoop(services);
+    }
+
+    fs::path m_Root;
+    platform::ScriptedClock m_Clock;
+    platform::ScriptedWindow m_Window;
+    platform::ScriptedPadSource m_Pads;
+    platform::MessageBoxHook m_OldHook;
+    std::vector<ShownBox> m_Boxes;
+    std::weak_ptr<ProbeScene> m_Scene;
+    ProbeScene* m_Probe = nullptr;
+};
+
+TEST_F(RunLoopTest, RunsAFrameOnEachIdlePassAndQuitsOnEscape) {
+    m_Window.EscapeAfterIdlePasses(5);
+    m_Window.PushMessage(platform::WindowMessage::Other);
+    platform::RawPadState held;
+    held.buttons = platform::PadButton::A;
+    m_Pads.SetPad(0, held);
+    int updates = 0;
+    int draws = 0;
+    std::vector<float> seconds;
+    std::vector<std::uint16_t> pressed;
+    const int result = Run([&](ProbeScene& scene) {
+        scene.m_OnUpdate = [&](int) {
+            m_Clock.Advance(166'666);
+            updates = scene.m_Updates;
+            draws = scene.m_Draws;
+            seconds = scene.m_FrameSeconds;
+            pressed = scene.m_Pad0Pressed;
+        };
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(m_Boxes.empty());
+    // Five frames; the event pass ran none. The last update's draw came after the copy above.
+    EXPECT_EQ(updates, 5);
+    EXPECT_EQ(draws, 4);
+    EXPECT_EQ(m_Pads.GetReadCount(0), 5);
+    // The first step is whatever passed since the timer started (none here): a millisecond.
+    ASSERT_EQ(seconds.size(), 5u);
+    EXPECT_FLOAT_EQ(seconds[0], 0.001f);
+    EXPECT_FLOAT_EQ(seconds[1], 0.0166666f);
+    // Pads are polled before the update: the held button is a press on the first frame only.
+    EXPECT_EQ(pressed, (std::vector<std::uint16_t>{platform::PadButton::A, 0, 0, 0, 0}));
+    // The application, and with it the scene, is gone when the loop returns.
+    EXPECT_TRUE(m_Scene.expired());
+    EXPECT_FALSE(m_Window.Exists());
+}
+
+TEST_F(RunLoopTest, MissingMediaShowsTheStartUpTextAndExitsWithOne) {
+    fs::remove_all(m_Root / "media");
+    const int result = Run();
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(m_Boxes.size(), 1u);
+    EXPECT_EQ(m_Boxes[0].text,
+              "mediaディレクトリを確認できません。\r\nif(RetCode == 0xFFFFFFFF)\r\nApp::App()");
+    EXPECT_EQ(m_Boxes[0].caption, "エラー");
+    EXPECT_TRUE(m_Boxes[0].owned);
+    EXPECT_EQ(m_Probe, nullptr);
+}
+
+TEST_F(RunLoopTest, EveryKindOfFailureEndsInOneBox) {
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string text;
+    };
+    const std::string sjisMessage = platform::WideToSjis(L"以下はStageに型キャストできません。");
+    const Case cases[] = {
+        {"framework exception", [] { throw BaseException(L"キーが空白です", L"if(Key == L\"\")", L"f()"); },
+         "キーが空白です\r\nif(Key == L\"\")\r\nf()"},
+        {"Shift-JIS exception",
+         [&] {
+             throw BaseMBException(sjisMessage, "class tessera::TitleStage",
+                                   "SceneBase::ResetActiveStage<T>()");
+         },
+         "以下はStageに型キャストできません。\r\nclass "
+         "tessera::TitleStage\r\nSceneBase::ResetActiveStage<T>()"},
+        {"standard exception", [] { throw std::runtime_error("vector too long"); }, "vector too long"},
+        {"anything else", [] { throw 42; }, "原因不明のエラーです"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Boxes.clear();
+        m_Window = platform::ScriptedWindow();
+        const int result = Run([&](ProbeScene& scene) {
+            scene.m_OnUpdate = [&](int update) {
+                if (update == 3) {
+                    c.fail();
+                }
+            };
+        });
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(m_Boxes.size(), 1u);
+        EXPECT_EQ(m_Boxes[0].text, c.text);
+        EXPECT_EQ(m_Boxes[0].caption, "エラー");
+        EXPECT_TRUE(m_Boxes[0].owned);
+        EXPECT_TRUE(m_Scene.expired());
+    }
+}
+
+TEST_F(RunLoopTest, FailureAfterTheWindowIsGoneShowsABoxWithoutOwner) {
+    const int result = Run([&](ProbeScene& scene) {
+        scene.m_OnUpdate = [&](int) {
+            m_Window.Destroy();
+            throw BaseException(L"m", L"c", L"f");
+        };
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(m_Boxes.size(), 1u);
+    EXPECT_FALSE(m_Boxes[0].owned);
+}
+
+TEST_F(RunLoopTest, AStallCountsAsATenthOfASecond) {
+    m_Window.EscapeAfterIdlePasses(3);
+    std::vector<float> seconds;
+    Run([&](ProbeScene& scene) {
+        scene.m_OnUpdate = [&](int update) {
+            m_Clock.AdvanceSeconds(update == 1 ? 2.0 : 0.0);
+            seconds = scene.m_FrameSeconds;
+        };
+    });
+    EXPECT_EQ(seconds, (std::vector<float>{0.001f, 0.1f, 0.001f}));
+}
+
+} // namespace
+} // namespace tessera
