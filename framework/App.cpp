@@ -121,6 +121,11 @@ std::unique_ptr<App>& App::GetApp(platform::Window* window, bool fullScreen, std
 }
 
 void App::DeleteApp() {
+    if (g_App) {
+        // The scene goes while the application is still whole and reachable: stage destructors
+        // may still stop sounds or read the registry through App::GetApp().
+        g_App->m_Impl->m_SceneBase.reset();
+    }
     // reset() stores the empty pointer before the old application is deleted.
     g_App.reset();
 }

@@ -36,7 +36,8 @@ public:
     // later calls return it and ignore them.
     static std::unique_ptr<App>& GetApp(platform::Window* window = nullptr, bool fullScreen = false,
                                         std::uint32_t width = 0, std::uint32_t height = 0);
-    // Empties the holder, then deletes the application; nothing when there is none.
+    // Releases the scene, empties the holder, then deletes the application; nothing when there
+    // is none.
     static void DeleteApp();
     // Where the application believes its executable lies (tests build trees around it).
     // An empty path restores the real one.

@@ -113,6 +113,29 @@ TEST_F(AppTest, AddSceneStoresTheSceneBeforeItsHooksRun) {
     EXPECT_EQ(app->GetSceneBase(), scene);
 }
 
+// On deletion it looks for the application it lived in.
+class LeavingScene : public SceneBase {
+public:
+    explicit LeavingScene(App** seen) : m_Seen(seen) {}
+    ~LeavingScene() override {
+        const auto& holder = App::GetApp();
+        *m_Seen = holder.get();
+        // The registry is still there.
+        EXPECT_TRUE(holder->CheckResource<BaseResource>(L"KEPT_TX"));
+    }
+    App** m_Seen = nullptr;
+};
+
+TEST_F(AppTest, SceneIsReleasedWhileTheApplicationIsStillWhole) {
+    fs::create_directories(m_Root / "bin" / "media");
+    App* seen = nullptr;
+    App* const app = App::GetApp(nullptr, true, 960, 540).get();
+    app->RegisterResource(L"KEPT_TX", std::make_shared<BaseResource>());
+    app->AddScene<LeavingScene>(&seen);
+    App::DeleteApp();
+    EXPECT_EQ(seen, app);
+}
+
 // Stands for a texture: counts how many files it was made from.
 class CountedResource : public BaseResource {
 public:
@@ -217,6 +240,27 @@ TEST_F(RegistryTest, FirstRegistrationOfAKeyWins) {
     EXPECT_EQ(Thrown([&] { m_App->RegisterTextureResource<CountedResource>(L"OTHER_TX", L"c.png", L"WIC"); }),
               L"指定のキーはT*型に変換できません\r\nOTHER_TX\r\nApp::CheckResource()");
     EXPECT_EQ(CountedResource::s_Made, 1);
+}
+
+// Stands for a sound: made from a file name alone.
+class CountedSound : public BaseResource {
+public:
+    explicit CountedSound(const std::wstring& file) : m_File(file) { ++s_Made; }
+    std::wstring m_File;
+    static inline int s_Made = 0;
+};
+
+TEST_F(RegistryTest, FirstRegistrationOfASoundWins) {
+    CountedSound::s_Made = 0;
+    const auto first = m_App->RegisterAudioResource<CountedSound>(L"TITLEBGM_WAV", L"media\\Sounds\\a.wav");
+    const auto again = m_App->RegisterAudioResource<CountedSound>(L"TITLEBGM_WAV", L"media\\Sounds\\b.wav");
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(CountedSound::s_Made, 1);
+    EXPECT_EQ(again->m_File, L"media\\Sounds\\a.wav");
+    // A texture's key is no sound.
+    m_App->RegisterTextureResource<CountedResource>(L"BALL_TX", L"a.png", L"WIC");
+    EXPECT_EQ(Thrown([&] { m_App->RegisterAudioResource<CountedSound>(L"BALL_TX", L"a.wav"); }),
+              L"指定のキーはT*型に変換できません\r\nBALL_TX\r\nApp::CheckResource()");
 }
 
 } // namespace
