@@ -43,7 +43,7 @@ if [ -f tests/fuzz/CMakeLists.txt ]; then
     echo "== fuzz targets"
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMORROWGATE_FUZZ=ON -DMORROWGATE_UNIT_ONLY=ON -DMORROWGATE_TESTS=ON
-    cmake --build build-fuzz -j"$JOBS"
+    cmake --build build-fuzz -j"$JOBS" --target fuzz_targets
     ctest --test-dir build-fuzz -j"$JOBS" -L fuzz --output-on-failure --timeout 600
 fi
 echo "== all tests passed"

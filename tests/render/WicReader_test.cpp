@@ -1,0 +1,202 @@
+#include "render/WicReader.h"
+
+#include "platform/ImageDecode.h"
+#include "tests/render/ImageBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace tessera {
+namespace {
+
+using test::Bytes;
+using test::Png;
+using test::PngSpec;
+
+HRESULT Read(const Bytes& file, ImageSet& set, ImageInfo* info = nullptr) {
+    return ReadWicMemory(file.data(), file.size(), info, set);
+}
+
+Bytes Pixels(const ImageSet& set) {
+    return Bytes(set.GetPixels(), set.GetPixels() + set.GetByteSize());
+}
+
+PngSpec Spec(std::uint8_t colorType, std::uint8_t bitDepth, std::uint32_t w = 2, std::uint32_t h = 2) {
+    PngSpec s;
+    s.colorType = colorType;
+    s.bitDepth = bitDepth;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+PngSpec WithSrgb(PngSpec s) {
+    s.srgb = true;
+    return s;
+}
+
+const std::vector<Bytes> kRgbaRows = {{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 255, 255, 255, 255, 0}};
+const std::vector<Bytes> kRgbRows = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+
+PngSpec Palette(bool srgb) {
+    PngSpec s = Spec(3, 8);
+    s.palette = {10, 20, 30, 40, 50, 60};
+    s.srgb = srgb;
+    return s;
+}
+
+TEST(WicReaderTest, PngLayoutsGiveTheirFormats) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        PixelFormat format;
+        Bytes pixels;
+    };
+    PngSpec paletteAlpha = Palette(false);
+    paletteAlpha.transparency = {0x40};
+    PngSpec gammaOnly = Spec(2, 8);
+    gammaOnly.gamma = true;
+    const Case cases[] = {
+        {"RGBA comes out in blue-green-red order",
+         Png(Spec(6, 8), kRgbaRows),
+         PixelFormat::B8G8R8A8Unorm,
+         {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 0}},
+        {"RGBA with an sRGB chunk",
+         Png(WithSrgb(Spec(6, 8)), kRgbaRows),
+         PixelFormat::B8G8R8A8UnormSrgb,
+         {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 0}},
+        {"RGB gains alpha 255",
+         Png(Spec(2, 8), kRgbRows),
+         PixelFormat::R8G8B8A8Unorm,
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
+        {"RGB with an sRGB chunk",
+         Png(WithSrgb(Spec(2, 8)), kRgbRows),
+         PixelFormat::R8G8B8A8UnormSrgb,
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
+        {"a gamma chunk alone is not sRGB",
+         Png(gammaOnly, kRgbRows),
+         PixelFormat::R8G8B8A8Unorm,
+         {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
+        {"palette",
+         Png(Palette(false), {{0, 1}, {1, 0}}),
+         PixelFormat::R8G8B8A8Unorm,
+         {10, 20, 30, 255, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 255}},
+        {"palette with an sRGB chunk",
+         Png(Palette(true), {{0, 1}, {1, 0}}),
+         PixelFormat::R8G8B8A8UnormSrgb,
+         {10, 20, 30, 255, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 255}},
+        {"palette with transparency",
+         Png(paletteAlpha, {{0, 1}, {1, 0}}),
+         PixelFormat::R8G8B8A8Unorm,
+         {10, 20, 30, 0x40, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 0x40}},
+        {"black and white widens to 8 bits",
+         Png(Spec(0, 1, 8, 1), {{0xA5}}),
+         PixelFormat::R8Unorm,
+         {255, 0, 255, 0, 0, 255, 0, 255}},
+        {"grey", Png(Spec(0, 8, 2, 1), {{7, 9}}), PixelFormat::R8Unorm, {7, 9}},
+        {"16-bit grey, little-endian",
+         Png(Spec(0, 16, 2, 1), {{0x12, 0x34, 0xAB, 0xCD}}),
+         PixelFormat::R16Unorm,
+         {0x34, 0x12, 0xCD, 0xAB}},
+        {"16-bit grey with an sRGB chunk stays",
+         Png(WithSrgb(Spec(0, 16, 1, 1)), {{0x12, 0x34}}),
+         PixelFormat::R16Unorm,
+         {0x34, 0x12}},
+        {"grey and alpha", Png(Spec(4, 8, 1, 1), {{9, 200}}), PixelFormat::B8G8R8A8Unorm, {9, 9, 9, 200}},
+        {"16-bit RGB",
+         Png(Spec(2, 16, 1, 1), {{1, 2, 3, 4, 5, 6}}),
+         PixelFormat::R16G16B16A16Unorm,
+         {2, 1, 4, 3, 6, 5, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        ImageSet set;
+        ImageInfo info;
+        ASSERT_EQ(Read(c.file, set, &info), S_OK) << c.what;
+        EXPECT_EQ(info.format, c.format) << c.what;
+        EXPECT_EQ(info.mipLevels, 1u) << c.what;
+        EXPECT_EQ(info.arraySize, 1u) << c.what;
+        EXPECT_EQ(Pixels(set), c.pixels) << c.what;
+    }
+}
+
+TEST(WicReaderTest, BitmapsComeOutTopRowFirst) {
+    // Rows given top first; stored bottom-up, blue-green-red.
+    const Bytes bmp24 = test::Bmp(2, 2, 24, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}});
+    ImageSet set;
+    ImageInfo info;
+    ASSERT_EQ(Read(bmp24, set, &info), S_OK);
+    EXPECT_EQ(info.format, PixelFormat::R8G8B8A8Unorm);
+    EXPECT_EQ(Pixels(set), (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
+
+    const Bytes bmp32 = test::Bmp(1, 1, 32, {{1, 2, 3, 0}});
+    ASSERT_EQ(Read(bmp32, set, &info), S_OK);
+    EXPECT_EQ(info.format, PixelFormat::R8G8B8A8Unorm);
+    EXPECT_EQ(Pixels(set), (Bytes{3, 2, 1, 255}));
+}
+
+TEST(WicReaderTest, BadFilesFailCleanly) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        HRESULT result;
+    };
+    Bytes cutPng = Png(Spec(6, 8), kRgbaRows);
+    cutPng.resize(cutPng.size() - 30);
+    Bytes cutHeader = cutPng;
+    cutHeader.resize(20);
+    Bytes cutBmp = test::Bmp(4, 4, 24, {{}, {}, {}, {}});
+    cutBmp.resize(cutBmp.size() - 10);
+    const Case cases[] = {
+        {"empty", Bytes{}, platform::kDecodeNoCodec},
+        {"not an image", Bytes(64, 'x'), platform::kDecodeNoCodec},
+        {"PNG cut in its image data", cutPng, platform::kDecodeBadImage},
+        {"PNG cut in its header", cutHeader, platform::kDecodeBadHeader},
+        {"bitmap short of its rows", cutBmp, platform::kDecodeBadImage},
+        {"bitmap wider than the device", test::Bmp(16385, 1, 8, {Bytes(16385, 0)}), E_INVALIDARG},
+    };
+    for (const Case& c : cases) {
+        ImageSet set;
+        static const std::uint8_t none = 0;
+        EXPECT_EQ(ReadWicMemory(c.file.empty() ? &none : c.file.data(), c.file.size(), nullptr, set),
+                  c.result)
+            << c.what;
+        EXPECT_TRUE(set.IsEmpty()) << c.what;
+    }
+}
+
+// Inputs the fuzzer found; each once broke a decoder.
+TEST(WicReaderTest, FoundInputsFailCleanly) {
+    struct Case {
+        const char* file;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"huffman_table_overflow.jpg", platform::kDecodeNoCodec},
+        {"negative_compression.bmp", platform::kDecodeBadImage},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path =
+            std::filesystem::path(MORROWGATE_SOURCE_DIR) / "tests/render/fixtures" / c.file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << c.file;
+        ImageSet set;
+        EXPECT_EQ(ReadWicFile(path.wstring(), nullptr, set), c.result) << c.file;
+        EXPECT_TRUE(set.IsEmpty()) << c.file;
+    }
+}
+
+TEST(WicReaderTest, ReadsFiles) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "wic_reader_test.png";
+    const Bytes file = Png(Spec(6, 8), kRgbaRows);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    ImageSet set;
+    ImageInfo info;
+    EXPECT_EQ(ReadWicFile(path.wstring(), &info, set), S_OK);
+    EXPECT_EQ(info.format, PixelFormat::B8G8R8A8Unorm);
+    std::filesystem::remove(path);
+    EXPECT_EQ(ReadWicFile(path.wstring(), &info, set), HresultFromWin32(ERROR_FILE_NOT_FOUND));
+}
+
+} // namespace
+} // namespace tessera
