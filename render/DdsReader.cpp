@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace tessera {
 
@@ -57,64 +57,64 @@ struct LegacyFormat {
     std::uint32_t flags;
     std::uint32_t codeOrBits; // the four-character code for four-CC rows, else the bit count
     std::uint32_t red, green, blue, alpha;
-    PixelFormat format;
+    gpu::Format format;
     DdsTreatment treatment;
     bool premultiplied;
 };
 
-using P = PixelFormat;
+using F = gpu::Format;
 using T = DdsTreatment;
 
 // Tried in order; the first match wins.
 constexpr LegacyFormat kLegacyFormats[] = {
-    {kFourCc, FourCc('D', 'X', 'T', '1'), 0, 0, 0, 0, P::Bc1Unorm, T::None, false},
-    {kFourCc, FourCc('D', 'X', 'T', '3'), 0, 0, 0, 0, P::Bc2Unorm, T::None, false},
-    {kFourCc, FourCc('D', 'X', 'T', '5'), 0, 0, 0, 0, P::Bc3Unorm, T::None, false},
-    {kFourCc, FourCc('D', 'X', 'T', '2'), 0, 0, 0, 0, P::Bc2Unorm, T::None, true},
-    {kFourCc, FourCc('D', 'X', 'T', '4'), 0, 0, 0, 0, P::Bc3Unorm, T::None, true},
-    {kFourCc, FourCc('B', 'C', '4', 'U'), 0, 0, 0, 0, P::Bc4Unorm, T::None, false},
-    {kFourCc, FourCc('B', 'C', '4', 'S'), 0, 0, 0, 0, P::Bc4Snorm, T::None, false},
-    {kFourCc, FourCc('B', 'C', '5', 'U'), 0, 0, 0, 0, P::Bc5Unorm, T::None, false},
-    {kFourCc, FourCc('B', 'C', '5', 'S'), 0, 0, 0, 0, P::Bc5Snorm, T::None, false},
-    {kFourCc, FourCc('A', 'T', 'I', '1'), 0, 0, 0, 0, P::Bc4Unorm, T::None, false},
-    {kFourCc, FourCc('A', 'T', 'I', '2'), 0, 0, 0, 0, P::Bc5Unorm, T::None, false},
-    {kFourCc, FourCc('R', 'G', 'B', 'G'), 0, 0, 0, 0, P::R8G8B8G8Unorm, T::None, false},
-    {kFourCc, FourCc('G', 'R', 'G', 'B'), 0, 0, 0, 0, P::G8R8G8B8Unorm, T::None, false},
-    {kRgb | kAlphaPixels, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, P::B8G8R8A8Unorm, T::None,
+    {kFourCc, FourCc('D', 'X', 'T', '1'), 0, 0, 0, 0, F::BC1_UNORM, T::None, false},
+    {kFourCc, FourCc('D', 'X', 'T', '3'), 0, 0, 0, 0, F::BC2_UNORM, T::None, false},
+    {kFourCc, FourCc('D', 'X', 'T', '5'), 0, 0, 0, 0, F::BC3_UNORM, T::None, false},
+    {kFourCc, FourCc('D', 'X', 'T', '2'), 0, 0, 0, 0, F::BC2_UNORM, T::None, true},
+    {kFourCc, FourCc('D', 'X', 'T', '4'), 0, 0, 0, 0, F::BC3_UNORM, T::None, true},
+    {kFourCc, FourCc('B', 'C', '4', 'U'), 0, 0, 0, 0, F::BC4_UNORM, T::None, false},
+    {kFourCc, FourCc('B', 'C', '4', 'S'), 0, 0, 0, 0, F::BC4_SNORM, T::None, false},
+    {kFourCc, FourCc('B', 'C', '5', 'U'), 0, 0, 0, 0, F::BC5_UNORM, T::None, false},
+    {kFourCc, FourCc('B', 'C', '5', 'S'), 0, 0, 0, 0, F::BC5_SNORM, T::None, false},
+    {kFourCc, FourCc('A', 'T', 'I', '1'), 0, 0, 0, 0, F::BC4_UNORM, T::None, false},
+    {kFourCc, FourCc('A', 'T', 'I', '2'), 0, 0, 0, 0, F::BC5_UNORM, T::None, false},
+    {kFourCc, FourCc('R', 'G', 'B', 'G'), 0, 0, 0, 0, F::R8G8_B8G8_UNORM, T::None, false},
+    {kFourCc, FourCc('G', 'R', 'G', 'B'), 0, 0, 0, 0, F::G8R8_G8B8_UNORM, T::None, false},
+    {kRgb | kAlphaPixels, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, F::B8G8R8A8_UNORM, T::None,
      false},
-    {kRgb, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, P::B8G8R8X8Unorm, T::None, false},
-    {kRgb | kAlphaPixels, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, P::R8G8B8A8Unorm, T::None,
+    {kRgb, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, F::B8G8R8X8_UNORM, T::None, false},
+    {kRgb | kAlphaPixels, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, F::R8G8B8A8_UNORM, T::None,
      false},
-    {kRgb, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0, P::R8G8B8A8Unorm, T::MakeOpaque, false},
-    {kRgb, 32, 0x0000FFFF, 0xFFFF0000, 0, 0, P::R16G16Unorm, T::None, false},
-    {kRgb, 32, 0x000003FF, 0x000FFC00, 0x3FF00000, 0xC0000000, P::R10G10B10A2Unorm, T::SwapRedBlue, false},
-    {kRgb, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000, P::R10G10B10A2Unorm, T::None, false},
-    {kRgb, 24, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, P::R8G8B8A8Unorm, T::Expand888, false},
-    {kRgb, 16, 0xF800, 0x07E0, 0x001F, 0, P::B5G6R5Unorm, T::None, false},
-    {kRgb | kAlphaPixels, 16, 0x7C00, 0x03E0, 0x001F, 0x8000, P::B5G5R5A1Unorm, T::None, false},
-    {kRgb, 16, 0x7C00, 0x03E0, 0x001F, 0, P::B5G5R5A1Unorm, T::MakeOpaque, false},
-    {kRgb, 16, 0x00E0, 0x001C, 0x0003, 0xFF00, P::R8G8B8A8Unorm, T::Expand8332, false},
-    {kRgb, 8, 0xE0, 0x1C, 0x03, 0, P::B5G6R5Unorm, T::Expand332, false},
-    {kLuminance, 8, 0xFF, 0, 0, 0, P::R8Unorm, T::None, false},
-    {kLuminance, 16, 0xFFFF, 0, 0, 0, P::R16Unorm, T::None, false},
-    {kLuminance | kAlphaPixels, 16, 0x00FF, 0, 0, 0xFF00, P::R8G8Unorm, T::None, false},
-    {kAlphaOnly, 8, 0, 0, 0, 0xFF, P::A8Unorm, T::None, false},
-    {kFourCc, 36, 0, 0, 0, 0, P::R16G16B16A16Unorm, T::None, false},
-    {kFourCc, 110, 0, 0, 0, 0, P::R16G16B16A16Snorm, T::None, false},
-    {kFourCc, 111, 0, 0, 0, 0, P::R16Float, T::None, false},
-    {kFourCc, 112, 0, 0, 0, 0, P::R16G16Float, T::None, false},
-    {kFourCc, 113, 0, 0, 0, 0, P::R16G16B16A16Float, T::None, false},
-    {kFourCc, 114, 0, 0, 0, 0, P::R32Float, T::None, false},
-    {kFourCc, 115, 0, 0, 0, 0, P::R32G32Float, T::None, false},
-    {kFourCc, 116, 0, 0, 0, 0, P::R32G32B32A32Float, T::None, false},
-    {kRgb, 32, 0xFFFFFFFF, 0, 0, 0, P::R32Float, T::None, false},
-    {kPalette8, 16, 0, 0, 0, 0, P::R8G8B8A8Unorm, T::ExpandPaletteAlpha, false},
-    {kPalette8, 8, 0, 0, 0, 0, P::R8G8B8A8Unorm, T::ExpandPalette, false},
-    {kRgb | kAlphaPixels, 16, 0x0F00, 0x00F0, 0x000F, 0xF000, P::B4G4R4A4Unorm, T::None, false},
-    {kRgb, 16, 0x0F00, 0x00F0, 0x000F, 0, P::B4G4R4A4Unorm, T::MakeOpaque, false},
-    {kLuminance, 8, 0x0F, 0, 0, 0xF0, P::B4G4R4A4Unorm, T::Expand44, false},
-    {kFourCc, FourCc('Y', 'U', 'Y', '2'), 0, 0, 0, 0, P::Yuy2, T::None, false},
-    {kFourCc, FourCc('U', 'Y', 'V', 'Y'), 0, 0, 0, 0, P::Yuy2, T::SwapBytes, false},
+    {kRgb, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0, F::R8G8B8A8_UNORM, T::MakeOpaque, false},
+    {kRgb, 32, 0x0000FFFF, 0xFFFF0000, 0, 0, F::R16G16_UNORM, T::None, false},
+    {kRgb, 32, 0x000003FF, 0x000FFC00, 0x3FF00000, 0xC0000000, F::R10G10B10A2_UNORM, T::SwapRedBlue, false},
+    {kRgb, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000, F::R10G10B10A2_UNORM, T::None, false},
+    {kRgb, 24, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, F::R8G8B8A8_UNORM, T::Expand888, false},
+    {kRgb, 16, 0xF800, 0x07E0, 0x001F, 0, F::B5G6R5_UNORM, T::None, false},
+    {kRgb | kAlphaPixels, 16, 0x7C00, 0x03E0, 0x001F, 0x8000, F::B5G5R5A1_UNORM, T::None, false},
+    {kRgb, 16, 0x7C00, 0x03E0, 0x001F, 0, F::B5G5R5A1_UNORM, T::MakeOpaque, false},
+    {kRgb, 16, 0x00E0, 0x001C, 0x0003, 0xFF00, F::R8G8B8A8_UNORM, T::Expand8332, false},
+    {kRgb, 8, 0xE0, 0x1C, 0x03, 0, F::B5G6R5_UNORM, T::Expand332, false},
+    {kLuminance, 8, 0xFF, 0, 0, 0, F::R8_UNORM, T::None, false},
+    {kLuminance, 16, 0xFFFF, 0, 0, 0, F::R16_UNORM, T::None, false},
+    {kLuminance | kAlphaPixels, 16, 0x00FF, 0, 0, 0xFF00, F::R8G8_UNORM, T::None, false},
+    {kAlphaOnly, 8, 0, 0, 0, 0xFF, F::A8_UNORM, T::None, false},
+    {kFourCc, 36, 0, 0, 0, 0, F::R16G16B16A16_UNORM, T::None, false},
+    {kFourCc, 110, 0, 0, 0, 0, F::R16G16B16A16_SNORM, T::None, false},
+    {kFourCc, 111, 0, 0, 0, 0, F::R16_FLOAT, T::None, false},
+    {kFourCc, 112, 0, 0, 0, 0, F::R16G16_FLOAT, T::None, false},
+    {kFourCc, 113, 0, 0, 0, 0, F::R16G16B16A16_FLOAT, T::None, false},
+    {kFourCc, 114, 0, 0, 0, 0, F::R32_FLOAT, T::None, false},
+    {kFourCc, 115, 0, 0, 0, 0, F::R32G32_FLOAT, T::None, false},
+    {kFourCc, 116, 0, 0, 0, 0, F::R32G32B32A32_FLOAT, T::None, false},
+    {kRgb, 32, 0xFFFFFFFF, 0, 0, 0, F::R32_FLOAT, T::None, false},
+    {kPalette8, 16, 0, 0, 0, 0, F::R8G8B8A8_UNORM, T::ExpandPaletteAlpha, false},
+    {kPalette8, 8, 0, 0, 0, 0, F::R8G8B8A8_UNORM, T::ExpandPalette, false},
+    {kRgb | kAlphaPixels, 16, 0x0F00, 0x00F0, 0x000F, 0xF000, F::B4G4R4A4_UNORM, T::None, false},
+    {kRgb, 16, 0x0F00, 0x00F0, 0x000F, 0, F::B4G4R4A4_UNORM, T::MakeOpaque, false},
+    {kLuminance, 8, 0x0F, 0, 0, 0xF0, F::B4G4R4A4_UNORM, T::Expand44, false},
+    {kFourCc, FourCc('Y', 'U', 'Y', '2'), 0, 0, 0, 0, F::YUY2, T::None, false},
+    {kFourCc, FourCc('U', 'Y', 'V', 'Y'), 0, 0, 0, 0, F::YUY2, T::SwapBytes, false},
 };
 static_assert(std::size(kLegacyFormats) == 46);
 
@@ -217,16 +217,16 @@ void ExpandRow(DdsTreatment treatment, const std::uint8_t* src, std::uint8_t* ds
     }
 }
 
-void TreatInPlace(DdsTreatment treatment, PixelFormat format, std::uint8_t* pixels, std::size_t bytes) {
+void TreatInPlace(DdsTreatment treatment, gpu::Format format, std::uint8_t* pixels, std::size_t bytes) {
     switch (treatment) {
     case T::MakeOpaque:
-        if (format == P::R8G8B8A8Unorm) {
+        if (format == F::R8G8B8A8_UNORM) {
             for (std::size_t i = 3; i < bytes; i += 4)
                 pixels[i] = 0xFF;
-        } else if (format == P::B5G5R5A1Unorm) {
+        } else if (format == F::B5G5R5A1_UNORM) {
             for (std::size_t i = 1; i < bytes; i += 2)
                 pixels[i] |= 0x80;
-        } else if (format == P::B4G4R4A4Unorm) {
+        } else if (format == F::B4G4R4A4_UNORM) {
             for (std::size_t i = 1; i < bytes; i += 2)
                 pixels[i] |= 0xF0;
         }
@@ -279,9 +279,9 @@ HRESULT DecodeDdsHeader(const std::uint8_t* data, std::size_t size, ImageInfo& i
         info.arraySize = Read32(ext + 12);
         if (info.arraySize == 0)
             return kResultInvalidData;
-        if (formatCode == 0 || formatCode > kLastPixelFormatCode || IsPalettized(PixelFormat(formatCode)))
+        if (formatCode == 0 || formatCode > kLastPixelFormatCode || IsPalettized(gpu::Format(formatCode)))
             return kResultNotSupported;
-        info.format = PixelFormat(formatCode);
+        info.format = gpu::Format(formatCode);
         info.miscFlags = miscFlag & ~kImageMiscTextureCube;
         switch (resourceDimension) {
         case 2:
@@ -429,11 +429,12 @@ HRESULT ReadDdsMemory(const std::uint8_t* data, std::size_t size, ImageInfo* inf
 
 HRESULT ReadDdsFile(const std::wstring& fileName, ImageInfo* info, ImageSet& images) {
     images.Free();
-    std::vector<std::uint8_t> bytes;
-    if (HRESULT hr = ReadImageFile(fileName, bytes); Failed(hr))
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (HRESULT hr = ReadImageFile(fileName, bytes, size); Failed(hr))
         return hr;
     static const std::uint8_t kEmpty = 0;
-    return ReadDdsMemory(bytes.empty() ? &kEmpty : bytes.data(), bytes.size(), info, images);
+    return ReadDdsMemory(size ? bytes.get() : &kEmpty, size, info, images);
 }
 
 } // namespace tessera

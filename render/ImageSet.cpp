@@ -71,7 +71,7 @@ struct AlignedDelete {
 
 } // namespace
 
-HRESULT GetImagePitch(PixelFormat format, std::uint64_t width, std::uint64_t height, std::size_t& rowPitch,
+HRESULT GetImagePitch(gpu::Format format, std::uint64_t width, std::uint64_t height, std::size_t& rowPitch,
                       std::size_t& slicePitch, std::uint32_t flags) {
     const std::uint32_t code = FormatCode(format);
     std::uint64_t row = 0, slice = 0;
@@ -83,7 +83,7 @@ HRESULT GetImagePitch(PixelFormat format, std::uint64_t width, std::uint64_t hei
     } else if (IsPacked(format)) {
         const std::uint64_t pairBytes = (code == 108 || code == 109) ? 8 : 4;
         ok = CheckedMul(width / 2 + width % 2, pairBytes, row) && CheckedMul(row, height, slice);
-    } else if (code == FormatCode(PixelFormat::Nv11)) {
+    } else if (code == FormatCode(gpu::Format::NV11)) {
         std::uint64_t twice = 0;
         ok = CheckedMul(width / 4 + (width % 4 != 0), 4, row) && CheckedMul(row, height, twice) &&
              CheckedMul(twice, 2, slice);
@@ -241,7 +241,7 @@ HRESULT ImageSet::Allocate(const ImageInfo& info) {
     return Lay(checked);
 }
 
-HRESULT ImageSet::Allocate2D(PixelFormat format, std::uint32_t width, std::uint32_t height,
+HRESULT ImageSet::Allocate2D(gpu::Format format, std::uint32_t width, std::uint32_t height,
                              std::uint32_t arraySize) {
     const std::uint32_t code = FormatCode(format);
     if (code == 0 || code > kLastPixelFormatCode || width == 0 || height == 0 || arraySize == 0)

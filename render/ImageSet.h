@@ -42,7 +42,7 @@ struct ImageInfo {
     std::uint32_t mipLevels = 0;
     std::uint32_t miscFlags = 0;
     std::uint32_t miscFlags2 = 0;
-    PixelFormat format = PixelFormat::Unknown;
+    gpu::Format format = gpu::Format::UNKNOWN;
     ImageDimension dimension = ImageDimension::None;
 
     bool IsCubeMap() const { return (miscFlags & kImageMiscTextureCube) != 0; }
@@ -52,7 +52,7 @@ struct ImageInfo {
 struct ImagePlane {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    PixelFormat format = PixelFormat::Unknown;
+    gpu::Format format = gpu::Format::UNKNOWN;
     std::size_t rowPitch = 0;
     std::size_t slicePitch = 0;
     std::uint8_t* pixels = nullptr; // into the owning ImageSet's memory
@@ -64,7 +64,7 @@ constexpr std::uint32_t kPitchBits16 = 0x20000;
 constexpr std::uint32_t kPitchBits8 = 0x40000;
 
 // Byte pitches of one image; kResultOverflow when they do not fit 64 bits.
-HRESULT GetImagePitch(PixelFormat format, std::uint64_t width, std::uint64_t height, std::size_t& rowPitch,
+HRESULT GetImagePitch(gpu::Format format, std::uint64_t width, std::uint64_t height, std::size_t& rowPitch,
                       std::size_t& slicePitch, std::uint32_t flags = 0);
 
 // The mip count to use for a requested count (0 = the full chain); false when the request is too long.
@@ -90,7 +90,7 @@ public:
     ImageSet& operator=(const ImageSet&) = delete;
 
     HRESULT Allocate(const ImageInfo& info);
-    HRESULT Allocate2D(PixelFormat format, std::uint32_t width, std::uint32_t height,
+    HRESULT Allocate2D(gpu::Format format, std::uint32_t width, std::uint32_t height,
                        std::uint32_t arraySize);
     void Free();
 

@@ -10,7 +10,7 @@ constexpr bool InRange(std::uint32_t code, std::uint32_t first, std::uint32_t la
 
 } // namespace
 
-std::uint32_t BitsPerPixel(PixelFormat format) {
+std::uint32_t BitsPerPixel(gpu::Format format) {
     const std::uint32_t c = FormatCode(format);
     if (InRange(c, 1, 4))
         return 128;
@@ -37,7 +37,7 @@ std::uint32_t BitsPerPixel(PixelFormat format) {
     return 0;
 }
 
-std::uint32_t CompressedBlockBytes(PixelFormat format) {
+std::uint32_t CompressedBlockBytes(gpu::Format format) {
     const std::uint32_t c = FormatCode(format);
     if (InRange(c, 70, 72) || InRange(c, 79, 81))
         return 8;
@@ -46,45 +46,45 @@ std::uint32_t CompressedBlockBytes(PixelFormat format) {
     return 0;
 }
 
-bool IsPacked(PixelFormat format) {
+bool IsPacked(gpu::Format format) {
     const std::uint32_t c = FormatCode(format);
     return c == 68 || c == 69 || InRange(c, 107, 109);
 }
 
-bool IsPlanar(PixelFormat format) {
+bool IsPlanar(gpu::Format format) {
     const std::uint32_t c = FormatCode(format);
     return InRange(c, 103, 106) || c == 110 || InRange(c, 118, 120);
 }
 
-bool IsDepthStencil(PixelFormat format) {
+bool IsDepthStencil(gpu::Format format) {
     const std::uint32_t c = FormatCode(format);
     return InRange(c, 20, 22) || c == 40 || InRange(c, 45, 47) || c == 55 || InRange(c, 118, 120);
 }
 
-bool IsVideo(PixelFormat format) {
+bool IsVideo(gpu::Format format) {
     return InRange(FormatCode(format), 100, 114);
 }
 
-bool IsPalettized(PixelFormat format) {
+bool IsPalettized(gpu::Format format) {
     return InRange(FormatCode(format), 111, 114);
 }
 
-PixelFormat MakeSrgb(PixelFormat format) {
+gpu::Format MakeSrgb(gpu::Format format) {
     switch (format) {
-    case PixelFormat::R8G8B8A8Unorm:
-        return PixelFormat::R8G8B8A8UnormSrgb;
-    case PixelFormat::Bc1Unorm:
-        return PixelFormat::Bc1UnormSrgb;
-    case PixelFormat::Bc2Unorm:
-        return PixelFormat::Bc2UnormSrgb;
-    case PixelFormat::Bc3Unorm:
-        return PixelFormat::Bc3UnormSrgb;
-    case PixelFormat::B8G8R8A8Unorm:
-        return PixelFormat::B8G8R8A8UnormSrgb;
-    case PixelFormat::B8G8R8X8Unorm:
-        return PixelFormat::B8G8R8X8UnormSrgb;
-    case PixelFormat::Bc7Unorm:
-        return PixelFormat::Bc7UnormSrgb;
+    case gpu::Format::R8G8B8A8_UNORM:
+        return gpu::Format::R8G8B8A8_UNORM_SRGB;
+    case gpu::Format::BC1_UNORM:
+        return gpu::Format::BC1_UNORM_SRGB;
+    case gpu::Format::BC2_UNORM:
+        return gpu::Format::BC2_UNORM_SRGB;
+    case gpu::Format::BC3_UNORM:
+        return gpu::Format::BC3_UNORM_SRGB;
+    case gpu::Format::B8G8R8A8_UNORM:
+        return gpu::Format::B8G8R8A8_UNORM_SRGB;
+    case gpu::Format::B8G8R8X8_UNORM:
+        return gpu::Format::B8G8R8X8_UNORM_SRGB;
+    case gpu::Format::BC7_UNORM:
+        return gpu::Format::BC7_UNORM_SRGB;
     default:
         return format;
     }

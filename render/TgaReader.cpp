@@ -2,7 +2,7 @@
 
 #include "render/ImageFile.h"
 
-#include <vector>
+#include <memory>
 
 namespace tessera {
 
@@ -27,13 +27,13 @@ struct TexelLayout {
     std::size_t imageBytes = 0;
 };
 
-TexelLayout LayoutOf(PixelFormat format, bool expand) {
+TexelLayout LayoutOf(gpu::Format format, bool expand) {
     switch (format) {
-    case PixelFormat::R8G8B8A8Unorm:
+    case gpu::Format::R8G8B8A8_UNORM:
         return {expand ? 3u : 4u, 4};
-    case PixelFormat::B5G5R5A1Unorm:
+    case gpu::Format::B5G5R5A1_UNORM:
         return {2, 2};
-    case PixelFormat::R8Unorm:
+    case gpu::Format::R8_UNORM:
         return {1, 1};
     default:
         return {};
@@ -144,15 +144,15 @@ private:
 
 // A 32-bit image whose alpha is zero everywhere, or a 16-bit one without a single alpha bit, was
 // written by a tool that did not store alpha: it is shown opaque.
-void ApplyAlphaRule(PixelFormat format, bool expanded, std::uint8_t* pixels, std::size_t bytes) {
-    if (format == PixelFormat::R8G8B8A8Unorm && !expanded) {
+void ApplyAlphaRule(gpu::Format format, bool expanded, std::uint8_t* pixels, std::size_t bytes) {
+    if (format == gpu::Format::R8G8B8A8_UNORM && !expanded) {
         for (std::size_t i = 3; i < bytes; i += 4) {
             if (pixels[i] != 0)
                 return;
         }
         for (std::size_t i = 3; i < bytes; i += 4)
             pixels[i] = 0xFF;
-    } else if (format == PixelFormat::B5G5R5A1Unorm) {
+    } else if (format == gpu::Format::B5G5R5A1_UNORM) {
         for (std::size_t i = 1; i < bytes; i += 2) {
             if (pixels[i] & 0x80)
                 return;
@@ -197,19 +197,19 @@ HRESULT DecodeTgaHeader(const std::uint8_t* data, std::size_t size, ImageInfo& i
     case kTrueColor:
     case kRleTrueColor:
         if (bitsPerPixel == 16) {
-            info.format = PixelFormat::B5G5R5A1Unorm;
+            info.format = gpu::Format::B5G5R5A1_UNORM;
         } else if (bitsPerPixel == 24) {
-            info.format = PixelFormat::R8G8B8A8Unorm;
+            info.format = gpu::Format::R8G8B8A8_UNORM;
             conversion.expand = true;
         } else if (bitsPerPixel == 32) {
-            info.format = PixelFormat::R8G8B8A8Unorm;
+            info.format = gpu::Format::R8G8B8A8_UNORM;
         }
         break;
     case kGrayscale:
     case kRleGrayscale:
         if (bitsPerPixel != 8)
             return kResultNotSupported;
-        info.format = PixelFormat::R8Unorm;
+        info.format = gpu::Format::R8_UNORM;
         break;
     default:
         return kResultInvalidData;
@@ -277,11 +277,12 @@ HRESULT ReadTgaMemory(const std::uint8_t* data, std::size_t size, ImageInfo* inf
 
 HRESULT ReadTgaFile(const std::wstring& fileName, ImageInfo* info, ImageSet& images) {
     images.Free();
-    std::vector<std::uint8_t> bytes;
-    if (HRESULT hr = ReadImageFile(fileName, bytes); Failed(hr))
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (HRESULT hr = ReadImageFile(fileName, bytes, size); Failed(hr))
         return hr;
     static const std::uint8_t kEmpty = 0;
-    return ReadTgaMemory(bytes.empty() ? &kEmpty : bytes.data(), bytes.size(), info, images);
+    return ReadTgaMemory(size ? bytes.get() : &kEmpty, size, info, images);
 }
 
 } // namespace tessera

@@ -3,26 +3,26 @@
 #include "platform/ImageDecode.h"
 #include "render/ImageFile.h"
 
-#include <vector>
+#include <memory>
 
 namespace tessera {
 
 namespace {
 
-PixelFormat FormatOf(platform::DecodedLayout layout) {
+gpu::Format FormatOf(platform::DecodedLayout layout) {
     switch (layout) {
     case platform::DecodedLayout::Gray8:
-        return PixelFormat::R8Unorm;
+        return gpu::Format::R8_UNORM;
     case platform::DecodedLayout::Gray16:
-        return PixelFormat::R16Unorm;
+        return gpu::Format::R16_UNORM;
     case platform::DecodedLayout::Rgba8:
-        return PixelFormat::R8G8B8A8Unorm;
+        return gpu::Format::R8G8B8A8_UNORM;
     case platform::DecodedLayout::Bgra8:
-        return PixelFormat::B8G8R8A8Unorm;
+        return gpu::Format::B8G8R8A8_UNORM;
     case platform::DecodedLayout::Rgba16:
-        return PixelFormat::R16G16B16A16Unorm;
+        return gpu::Format::R16G16B16A16_UNORM;
     default:
-        return PixelFormat::Unknown;
+        return gpu::Format::UNKNOWN;
     }
 }
 
@@ -38,8 +38,8 @@ HRESULT ReadWicMemory(const std::uint8_t* data, std::size_t size, ImageInfo* inf
     platform::DecodedImageInfo decoded;
     if (HRESULT hr = platform::ProbeImage(data, size, decoded); Failed(hr))
         return hr;
-    PixelFormat format = FormatOf(decoded.layout);
-    if (format == PixelFormat::Unknown)
+    gpu::Format format = FormatOf(decoded.layout);
+    if (format == gpu::Format::UNKNOWN)
         return kResultNotSupported;
     if (decoded.srgb)
         format = MakeSrgb(format);
@@ -60,11 +60,12 @@ HRESULT ReadWicMemory(const std::uint8_t* data, std::size_t size, ImageInfo* inf
 
 HRESULT ReadWicFile(const std::wstring& fileName, ImageInfo* info, ImageSet& images) {
     images.Free();
-    std::vector<std::uint8_t> bytes;
-    if (HRESULT hr = ReadImageFile(fileName, bytes); Failed(hr))
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (HRESULT hr = ReadImageFile(fileName, bytes, size); Failed(hr))
         return hr;
     static const std::uint8_t kEmpty = 0;
-    return ReadWicMemory(bytes.empty() ? &kEmpty : bytes.data(), bytes.size(), info, images);
+    return ReadWicMemory(size ? bytes.get() : &kEmpty, size, info, images);
 }
 
 } // namespace tessera

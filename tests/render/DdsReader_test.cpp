@@ -47,33 +47,33 @@ TEST(DdsReaderTest, LegacyLayoutsGiveTheirFormats) {
         const char* what;
         DdsSpec spec;
         std::size_t dataBytes;
-        PixelFormat format;
+        gpu::Format format;
         std::uint32_t miscFlags2;
         std::size_t rowPitch;
     };
     const Case cases[] = {
-        {"DXT1", FourCcSpec(Cc("DXT1")), 8, PixelFormat::Bc1Unorm, 0, 8},
-        {"DXT2", FourCcSpec(Cc("DXT2")), 16, PixelFormat::Bc2Unorm, 2, 16},
-        {"DXT3", FourCcSpec(Cc("DXT3")), 16, PixelFormat::Bc2Unorm, 0, 16},
-        {"DXT4", FourCcSpec(Cc("DXT4")), 16, PixelFormat::Bc3Unorm, 2, 16},
-        {"ATI2", FourCcSpec(Cc("ATI2")), 16, PixelFormat::Bc5Unorm, 0, 16},
-        {"BC4S", FourCcSpec(Cc("BC4S")), 8, PixelFormat::Bc4Snorm, 0, 8},
-        {"RGBG", FourCcSpec(Cc("RGBG")), 8, PixelFormat::R8G8B8G8Unorm, 0, 4},
-        {"code 113", FourCcSpec(113), 32, PixelFormat::R16G16B16A16Float, 0, 16},
-        {"code 116", FourCcSpec(116), 64, PixelFormat::R32G32B32A32Float, 0, 32},
-        {"BGRA", Legacy(0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 16, PixelFormat::B8G8R8A8Unorm, 0, 8},
-        {"BGRX", Legacy(0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0), 16, PixelFormat::B8G8R8X8Unorm, 0, 8},
-        {"RGBA", Legacy(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), 16, PixelFormat::R8G8B8A8Unorm, 0, 8},
-        {"G16R16", Legacy(0x40, 32, 0xFFFF, 0xFFFF0000, 0, 0), 16, PixelFormat::R16G16Unorm, 0, 8},
-        {"565", Legacy(0x40, 16, 0xF800, 0x7E0, 0x1F, 0), 8, PixelFormat::B5G6R5Unorm, 0, 4},
-        {"1555", Legacy(0x41, 16, 0x7C00, 0x3E0, 0x1F, 0x8000), 8, PixelFormat::B5G5R5A1Unorm, 0, 4},
-        {"L8", Legacy(0x20000, 8, 0xFF, 0, 0, 0), 4, PixelFormat::R8Unorm, 0, 2},
-        {"L16", Legacy(0x20000, 16, 0xFFFF, 0, 0, 0), 8, PixelFormat::R16Unorm, 0, 4},
-        {"A8L8", Legacy(0x20001, 16, 0xFF, 0, 0, 0xFF00), 8, PixelFormat::R8G8Unorm, 0, 4},
-        {"A8", Legacy(0x2, 8, 0, 0, 0, 0xFF), 4, PixelFormat::A8Unorm, 0, 2},
-        {"R32F by masks", Legacy(0x40, 32, 0xFFFFFFFF, 0, 0, 0), 16, PixelFormat::R32Float, 0, 8},
-        {"4444", Legacy(0x41, 16, 0xF00, 0xF0, 0xF, 0xF000), 8, PixelFormat::B4G4R4A4Unorm, 0, 4},
-        {"YUY2", FourCcSpec(Cc("YUY2")), 8, PixelFormat::Yuy2, 0, 4},
+        {"DXT1", FourCcSpec(Cc("DXT1")), 8, gpu::Format::BC1_UNORM, 0, 8},
+        {"DXT2", FourCcSpec(Cc("DXT2")), 16, gpu::Format::BC2_UNORM, 2, 16},
+        {"DXT3", FourCcSpec(Cc("DXT3")), 16, gpu::Format::BC2_UNORM, 0, 16},
+        {"DXT4", FourCcSpec(Cc("DXT4")), 16, gpu::Format::BC3_UNORM, 2, 16},
+        {"ATI2", FourCcSpec(Cc("ATI2")), 16, gpu::Format::BC5_UNORM, 0, 16},
+        {"BC4S", FourCcSpec(Cc("BC4S")), 8, gpu::Format::BC4_SNORM, 0, 8},
+        {"RGBG", FourCcSpec(Cc("RGBG")), 8, gpu::Format::R8G8_B8G8_UNORM, 0, 4},
+        {"code 113", FourCcSpec(113), 32, gpu::Format::R16G16B16A16_FLOAT, 0, 16},
+        {"code 116", FourCcSpec(116), 64, gpu::Format::R32G32B32A32_FLOAT, 0, 32},
+        {"BGRA", Legacy(0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 16, gpu::Format::B8G8R8A8_UNORM, 0, 8},
+        {"BGRX", Legacy(0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0), 16, gpu::Format::B8G8R8X8_UNORM, 0, 8},
+        {"RGBA", Legacy(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), 16, gpu::Format::R8G8B8A8_UNORM, 0, 8},
+        {"G16R16", Legacy(0x40, 32, 0xFFFF, 0xFFFF0000, 0, 0), 16, gpu::Format::R16G16_UNORM, 0, 8},
+        {"565", Legacy(0x40, 16, 0xF800, 0x7E0, 0x1F, 0), 8, gpu::Format::B5G6R5_UNORM, 0, 4},
+        {"1555", Legacy(0x41, 16, 0x7C00, 0x3E0, 0x1F, 0x8000), 8, gpu::Format::B5G5R5A1_UNORM, 0, 4},
+        {"L8", Legacy(0x20000, 8, 0xFF, 0, 0, 0), 4, gpu::Format::R8_UNORM, 0, 2},
+        {"L16", Legacy(0x20000, 16, 0xFFFF, 0, 0, 0), 8, gpu::Format::R16_UNORM, 0, 4},
+        {"A8L8", Legacy(0x20001, 16, 0xFF, 0, 0, 0xFF00), 8, gpu::Format::R8G8_UNORM, 0, 4},
+        {"A8", Legacy(0x2, 8, 0, 0, 0, 0xFF), 4, gpu::Format::A8_UNORM, 0, 2},
+        {"R32F by masks", Legacy(0x40, 32, 0xFFFFFFFF, 0, 0, 0), 16, gpu::Format::R32_FLOAT, 0, 8},
+        {"4444", Legacy(0x41, 16, 0xF00, 0xF0, 0xF, 0xF000), 8, gpu::Format::B4G4R4A4_UNORM, 0, 4},
+        {"YUY2", FourCcSpec(Cc("YUY2")), 8, gpu::Format::YUY2, 0, 4},
     };
     for (const Case& c : cases) {
         ImageSet set;
@@ -92,7 +92,7 @@ TEST(DdsReaderTest, LegacyLayoutsAreConvertedOnTheWayIn) {
         const char* what;
         DdsSpec spec;
         Bytes data;
-        PixelFormat format;
+        gpu::Format format;
         Bytes pixels;
     };
     DdsSpec wide = Legacy(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0);
@@ -123,32 +123,32 @@ TEST(DdsReaderTest, LegacyLayoutsAreConvertedOnTheWayIn) {
         {"8:8:8 to RGBA with alpha 255",
          wide,
          {1, 2, 3, 4, 5, 6},
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {3, 2, 1, 255, 6, 5, 4, 255}},
         {"RGB without alpha mask made opaque",
          opaque,
          {1, 2, 3, 0, 4, 5, 6, 7},
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {1, 2, 3, 255, 4, 5, 6, 255}},
         // Red 0x001, green 0x002, blue 0x003, alpha 1 as stored with red low.
         {"10:10:10:2 with red low swapped",
          swapped,
          {0x01, 0x08, 0x30, 0x40},
-         PixelFormat::R10G10B10A2Unorm,
+         gpu::Format::R10G10B10A2_UNORM,
          {0x03, 0x08, 0x10, 0x40}},
         {"10:10:10:2 with red high as stored",
          asStored,
          {0x01, 0x08, 0x30, 0x40},
-         PixelFormat::R10G10B10A2Unorm,
+         gpu::Format::R10G10B10A2_UNORM,
          {0x01, 0x08, 0x30, 0x40}},
-        {"X1R5G5B5 made opaque", x1555, {0x34, 0x12}, PixelFormat::B5G5R5A1Unorm, {0x34, 0x92}},
-        {"X4R4G4B4 made opaque", x4444, {0x34, 0x02}, PixelFormat::B4G4R4A4Unorm, {0x34, 0xF2}},
+        {"X1R5G5B5 made opaque", x1555, {0x34, 0x12}, gpu::Format::B5G5R5A1_UNORM, {0x34, 0x92}},
+        {"X4R4G4B4 made opaque", x4444, {0x34, 0x02}, gpu::Format::B4G4R4A4_UNORM, {0x34, 0xF2}},
         // Red 7, green 2, blue 1, alpha 0x80.
-        {"A8R3G3B2 widened", a8332, {0xE9, 0x80}, PixelFormat::R8G8B8A8Unorm, {0xFF, 0x49, 0x55, 0x80}},
+        {"A8R3G3B2 widened", a8332, {0xE9, 0x80}, gpu::Format::R8G8B8A8_UNORM, {0xFF, 0x49, 0x55, 0x80}},
         // Red 7, green 0, blue 3; then red 1, green 7, blue 0.
-        {"R3G3B2 to 5:6:5", r332, {0xE3, 0x3C}, PixelFormat::B5G6R5Unorm, {0x1F, 0xF8, 0xE0, 0x27}},
-        {"A4L4 to 4:4:4:4", a4l4, {0x5A}, PixelFormat::B4G4R4A4Unorm, {0xAA, 0x5A}},
-        {"UYVY to YUY2", uyvy, {1, 2, 3, 4}, PixelFormat::Yuy2, {2, 1, 4, 3}},
+        {"R3G3B2 to 5:6:5", r332, {0xE3, 0x3C}, gpu::Format::B5G6R5_UNORM, {0x1F, 0xF8, 0xE0, 0x27}},
+        {"A4L4 to 4:4:4:4", a4l4, {0x5A}, gpu::Format::B4G4R4A4_UNORM, {0xAA, 0x5A}},
+        {"UYVY to YUY2", uyvy, {1, 2, 3, 4}, gpu::Format::YUY2, {2, 1, 4, 3}},
     };
     for (const Case& c : cases) {
         ImageSet set;
@@ -170,7 +170,7 @@ TEST(DdsReaderTest, PalettesExpandToTheirEntries) {
     test::Append(file, {2, 0});
     ImageSet set;
     ASSERT_EQ(Read(file, set), S_OK);
-    EXPECT_EQ(set.GetInfo().format, PixelFormat::R8G8B8A8Unorm);
+    EXPECT_EQ(set.GetInfo().format, gpu::Format::R8G8B8A8_UNORM);
     EXPECT_EQ(Bytes(set.GetPixels(), set.GetPixels() + 8), (Bytes{0x16, 0x04, 0x02, 0x00, 0x10, 0, 0, 0}));
 
     DdsSpec withAlpha = Legacy(0x20, 16, 0, 0, 0, 0);

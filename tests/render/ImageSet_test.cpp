@@ -7,7 +7,7 @@
 namespace tessera {
 namespace {
 
-ImageInfo Info2D(PixelFormat format, std::uint32_t w, std::uint32_t h, std::uint32_t mips = 1,
+ImageInfo Info2D(gpu::Format format, std::uint32_t w, std::uint32_t h, std::uint32_t mips = 1,
                  std::uint32_t array = 1) {
     ImageInfo info;
     info.width = w;
@@ -42,7 +42,7 @@ TEST(ImageSetTest, PitchesFollowTheFormatClass) {
     };
     for (const Case& c : cases) {
         std::size_t row = 0, slice = 0;
-        EXPECT_EQ(GetImagePitch(PixelFormat(c.format), c.width, c.height, row, slice, c.flags), S_OK);
+        EXPECT_EQ(GetImagePitch(gpu::Format(c.format), c.width, c.height, row, slice, c.flags), S_OK);
         EXPECT_EQ(row, c.row) << "format " << c.format;
         EXPECT_EQ(slice, c.slice) << "format " << c.format;
     }
@@ -50,9 +50,9 @@ TEST(ImageSetTest, PitchesFollowTheFormatClass) {
 
 TEST(ImageSetTest, PitchesThatOverflowAreRefused) {
     std::size_t row = 1, slice = 1;
-    EXPECT_EQ(GetImagePitch(PixelFormat::R32G32B32A32Float, 0xFFFFFFFFull << 28, 1, row, slice),
+    EXPECT_EQ(GetImagePitch(gpu::Format::R32G32B32A32_FLOAT, 0xFFFFFFFFull << 28, 1, row, slice),
               kResultOverflow);
-    EXPECT_EQ(GetImagePitch(PixelFormat::R32G32B32A32Float, 0xFFFFFFFFull, 0xFFFFFFFFull << 4, row, slice),
+    EXPECT_EQ(GetImagePitch(gpu::Format::R32G32B32A32_FLOAT, 0xFFFFFFFFull, 0xFFFFFFFFull << 4, row, slice),
               kResultOverflow);
     EXPECT_EQ(row, 0u);
     EXPECT_EQ(slice, 0u);
@@ -60,21 +60,21 @@ TEST(ImageSetTest, PitchesThatOverflowAreRefused) {
 
 TEST(ImageSetTest, MipChainsAndRequests) {
     ImageSet set;
-    EXPECT_EQ(set.Allocate(Info2D(PixelFormat::R8G8B8A8Unorm, 256, 128, 0)), S_OK);
+    EXPECT_EQ(set.Allocate(Info2D(gpu::Format::R8G8B8A8_UNORM, 256, 128, 0)), S_OK);
     EXPECT_EQ(set.GetInfo().mipLevels, 9u);
     ASSERT_EQ(set.GetImageCount(), 9u);
     EXPECT_EQ(set.GetImages()[8].width, 1u);
     EXPECT_EQ(set.GetImages()[8].height, 1u);
     EXPECT_EQ(set.GetImages()[1].rowPitch, 512u);
 
-    EXPECT_EQ(set.Allocate(Info2D(PixelFormat::R8G8B8A8Unorm, 256, 128, 10)), E_INVALIDARG);
+    EXPECT_EQ(set.Allocate(Info2D(gpu::Format::R8G8B8A8_UNORM, 256, 128, 10)), E_INVALIDARG);
     // A rejected description leaves the set as it was.
     EXPECT_EQ(set.GetImageCount(), 9u);
 }
 
 TEST(ImageSetTest, PlanesFollowEachOtherInSubresourceOrder) {
     ImageSet set;
-    ASSERT_EQ(set.Allocate(Info2D(PixelFormat::R8G8B8A8Unorm, 4, 2, 0, 3)), S_OK);
+    ASSERT_EQ(set.Allocate(Info2D(gpu::Format::R8G8B8A8_UNORM, 4, 2, 0, 3)), S_OK);
     ASSERT_EQ(set.GetImageCount(), 9u); // 3 items x 3 levels
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(set.GetPixels()) % 16, 0u);
     const ImagePlane* planes = set.GetImages();
@@ -93,7 +93,7 @@ TEST(ImageSetTest, VolumesAreLevelMajor) {
     info.width = info.height = info.depth = 4;
     info.arraySize = 1;
     info.mipLevels = 3;
-    info.format = PixelFormat::R8Unorm;
+    info.format = gpu::Format::R8_UNORM;
     info.dimension = ImageDimension::Texture3D;
     ImageSet set;
     ASSERT_EQ(set.Allocate(info), S_OK);
@@ -112,29 +112,29 @@ TEST(ImageSetTest, DescriptionsAreCheckedBeforeAllocating) {
         ImageInfo info;
         HRESULT result;
     };
-    ImageInfo cube7 = Info2D(PixelFormat::R8G8B8A8Unorm, 4, 4, 1, 7);
+    ImageInfo cube7 = Info2D(gpu::Format::R8G8B8A8_UNORM, 4, 4, 1, 7);
     cube7.miscFlags = kImageMiscTextureCube;
     ImageInfo cube12 = cube7;
     cube12.arraySize = 12;
-    ImageInfo oneD = Info2D(PixelFormat::R8Unorm, 16, 2);
+    ImageInfo oneD = Info2D(gpu::Format::R8_UNORM, 16, 2);
     oneD.dimension = ImageDimension::Texture1D;
-    ImageInfo volume = Info2D(PixelFormat::R8Unorm, 2049, 4);
+    ImageInfo volume = Info2D(gpu::Format::R8_UNORM, 2049, 4);
     volume.dimension = ImageDimension::Texture3D;
-    ImageInfo volumeStencil = Info2D(PixelFormat::D24UnormS8Uint, 4, 4);
+    ImageInfo volumeStencil = Info2D(gpu::Format::D24_UNORM_S8_UINT, 4, 4);
     volumeStencil.dimension = ImageDimension::Texture3D;
-    ImageInfo noDimension = Info2D(PixelFormat::R8Unorm, 4, 4);
+    ImageInfo noDimension = Info2D(gpu::Format::R8_UNORM, 4, 4);
     noDimension.dimension = ImageDimension::None;
     const Case cases[] = {
         {"cube of 7 faces", cube7, E_INVALIDARG},
         {"two cubes", cube12, S_OK},
         {"1D with height 2", oneD, E_INVALIDARG},
-        {"palettized", Info2D(PixelFormat::P8, 4, 4), kResultNotSupported},
-        {"unknown format", Info2D(PixelFormat::Unknown, 4, 4), E_INVALIDARG},
-        {"format 121", Info2D(PixelFormat(121), 4, 4), E_INVALIDARG},
-        {"format 120 sizes", Info2D(PixelFormat(120), 4, 4), S_OK},
-        {"wider than the device", Info2D(PixelFormat::R8Unorm, 16385, 1), E_INVALIDARG},
-        {"as wide as the device", Info2D(PixelFormat::R8Unorm, 16384, 1), S_OK},
-        {"more items than the device", Info2D(PixelFormat::R8Unorm, 1, 1, 1, 2049), E_INVALIDARG},
+        {"palettized", Info2D(gpu::Format::P8, 4, 4), kResultNotSupported},
+        {"unknown format", Info2D(gpu::Format::UNKNOWN, 4, 4), E_INVALIDARG},
+        {"format 121", Info2D(gpu::Format(121), 4, 4), E_INVALIDARG},
+        {"format 120 sizes", Info2D(gpu::Format(120), 4, 4), S_OK},
+        {"wider than the device", Info2D(gpu::Format::R8_UNORM, 16385, 1), E_INVALIDARG},
+        {"as wide as the device", Info2D(gpu::Format::R8_UNORM, 16384, 1), S_OK},
+        {"more items than the device", Info2D(gpu::Format::R8_UNORM, 1, 1, 1, 2049), E_INVALIDARG},
         {"volume wider than the device", volume, E_INVALIDARG},
         {"depth-stencil volume", volumeStencil, kResultNotSupported},
         {"no dimension", noDimension, kResultNotSupported},
@@ -145,24 +145,24 @@ TEST(ImageSetTest, DescriptionsAreCheckedBeforeAllocating) {
         EXPECT_EQ(set.IsEmpty(), c.result != S_OK) << c.what;
     }
     ImageSet set;
-    EXPECT_EQ(set.Allocate2D(PixelFormat::P8, 4, 4, 1), kResultNotSupported);
-    EXPECT_EQ(set.Allocate2D(PixelFormat::R8Unorm, 0, 4, 1), E_INVALIDARG);
-    EXPECT_EQ(set.Allocate2D(PixelFormat::R8Unorm, 4, 16385, 1), E_INVALIDARG);
-    EXPECT_EQ(set.Allocate2D(PixelFormat::R8Unorm, 3, 2, 2), S_OK);
+    EXPECT_EQ(set.Allocate2D(gpu::Format::P8, 4, 4, 1), kResultNotSupported);
+    EXPECT_EQ(set.Allocate2D(gpu::Format::R8_UNORM, 0, 4, 1), E_INVALIDARG);
+    EXPECT_EQ(set.Allocate2D(gpu::Format::R8_UNORM, 4, 16385, 1), E_INVALIDARG);
+    EXPECT_EQ(set.Allocate2D(gpu::Format::R8_UNORM, 3, 2, 2), S_OK);
     EXPECT_EQ(set.GetImageCount(), 2u);
     set.Free();
     EXPECT_TRUE(set.IsEmpty());
     EXPECT_EQ(set.GetPixels(), nullptr);
-    EXPECT_EQ(set.GetInfo().format, PixelFormat::Unknown);
+    EXPECT_EQ(set.GetInfo().format, gpu::Format::UNKNOWN);
 }
 
 TEST(ImageSetTest, SrgbTwins) {
-    EXPECT_EQ(MakeSrgb(PixelFormat::R8G8B8A8Unorm), PixelFormat::R8G8B8A8UnormSrgb);
-    EXPECT_EQ(MakeSrgb(PixelFormat::B8G8R8A8Unorm), PixelFormat::B8G8R8A8UnormSrgb);
-    EXPECT_EQ(MakeSrgb(PixelFormat::B8G8R8X8Unorm), PixelFormat::B8G8R8X8UnormSrgb);
-    EXPECT_EQ(MakeSrgb(PixelFormat::Bc7Unorm), PixelFormat::Bc7UnormSrgb);
-    EXPECT_EQ(MakeSrgb(PixelFormat::R8Unorm), PixelFormat::R8Unorm);
-    EXPECT_EQ(MakeSrgb(PixelFormat::R16G16B16A16Unorm), PixelFormat::R16G16B16A16Unorm);
+    EXPECT_EQ(MakeSrgb(gpu::Format::R8G8B8A8_UNORM), gpu::Format::R8G8B8A8_UNORM_SRGB);
+    EXPECT_EQ(MakeSrgb(gpu::Format::B8G8R8A8_UNORM), gpu::Format::B8G8R8A8_UNORM_SRGB);
+    EXPECT_EQ(MakeSrgb(gpu::Format::B8G8R8X8_UNORM), gpu::Format::B8G8R8X8_UNORM_SRGB);
+    EXPECT_EQ(MakeSrgb(gpu::Format::BC7_UNORM), gpu::Format::BC7_UNORM_SRGB);
+    EXPECT_EQ(MakeSrgb(gpu::Format::R8_UNORM), gpu::Format::R8_UNORM);
+    EXPECT_EQ(MakeSrgb(gpu::Format::R16G16B16A16_UNORM), gpu::Format::R16G16B16A16_UNORM);
 }
 
 } // namespace

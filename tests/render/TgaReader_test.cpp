@@ -34,51 +34,51 @@ TEST(TgaReaderTest, StorageOrdersAndConversions) {
     struct Case {
         const char* what;
         Bytes file;
-        PixelFormat format;
+        gpu::Format format;
         Bytes pixels; // top row first
     };
     // Stored texels are blue, green, red(, alpha).
     const Case cases[] = {
         {"32-bit bottom-up with all alpha 0 becomes opaque",
          Tga(Spec(2, 32, 2, 2), {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0}),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}},
         {"32-bit with one alpha of 1 keeps every alpha",
          Tga(Spec(2, 32, 2, 1, 0x20), {1, 2, 3, 0, 4, 5, 6, 1}),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {3, 2, 1, 0, 6, 5, 4, 1}},
         {"24-bit bottom-up: first stored row at the bottom, alpha 255",
          Tga(Spec(2, 24, 1, 2), {1, 2, 3, 4, 5, 6}),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {6, 5, 4, 255, 3, 2, 1, 255}},
         {"right to left, top to bottom",
          Tga(Spec(3, 8, 3, 2, 0x30), {1, 2, 3, 4, 5, 6}),
-         PixelFormat::R8Unorm,
+         gpu::Format::R8_UNORM,
          {3, 2, 1, 6, 5, 4}},
         {"right to left, bottom up",
          Tga(Spec(3, 8, 2, 2, 0x10), {1, 2, 3, 4}),
-         PixelFormat::R8Unorm,
+         gpu::Format::R8_UNORM,
          {4, 3, 2, 1}},
         {"16-bit without alpha bits gets bit 15",
          Tga(Spec(2, 16, 2, 1, 0x20), {0x34, 0x12, 0x78, 0x56}),
-         PixelFormat::B5G5R5A1Unorm,
+         gpu::Format::B5G5R5A1_UNORM,
          {0x34, 0x92, 0x78, 0xD6}},
         {"16-bit with an alpha bit kept as stored",
          Tga(Spec(2, 16, 2, 1, 0x20), {0x34, 0x92, 0x78, 0x56}),
-         PixelFormat::B5G5R5A1Unorm,
+         gpu::Format::B5G5R5A1_UNORM,
          {0x34, 0x92, 0x78, 0x56}},
         {"bytes after the last texel are ignored",
          Tga(Spec(3, 8, 2, 1, 0x20), {1, 2, 3, 4}),
-         PixelFormat::R8Unorm,
+         gpu::Format::R8_UNORM,
          {1, 2}},
         // A run of 3 and a raw packet of 1 fill row 0; a run of 4 fills row 1.
         {"run-length rows",
          Tga(Spec(11, 8, 4, 2, 0x20), {0x82, 7, 0x00, 9, 0x83, 5}),
-         PixelFormat::R8Unorm,
+         gpu::Format::R8_UNORM,
          {7, 7, 7, 9, 5, 5, 5, 5}},
         {"run-length 24-bit bottom-up",
          Tga(Spec(10, 24, 2, 2), {0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9}),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {6, 5, 4, 255, 9, 8, 7, 255, 3, 2, 1, 255, 3, 2, 1, 255}},
     };
     for (const Case& c : cases) {

@@ -51,7 +51,7 @@ TEST(WicReaderTest, PngLayoutsGiveTheirFormats) {
     struct Case {
         const char* what;
         Bytes file;
-        PixelFormat format;
+        gpu::Format format;
         Bytes pixels;
     };
     PngSpec paletteAlpha = Palette(false);
@@ -61,53 +61,53 @@ TEST(WicReaderTest, PngLayoutsGiveTheirFormats) {
     const Case cases[] = {
         {"RGBA comes out in blue-green-red order",
          Png(Spec(6, 8), kRgbaRows),
-         PixelFormat::B8G8R8A8Unorm,
+         gpu::Format::B8G8R8A8_UNORM,
          {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 0}},
         {"RGBA with an sRGB chunk",
          Png(WithSrgb(Spec(6, 8)), kRgbaRows),
-         PixelFormat::B8G8R8A8UnormSrgb,
+         gpu::Format::B8G8R8A8_UNORM_SRGB,
          {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 0}},
         {"RGB gains alpha 255",
          Png(Spec(2, 8), kRgbRows),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
         {"RGB with an sRGB chunk",
          Png(WithSrgb(Spec(2, 8)), kRgbRows),
-         PixelFormat::R8G8B8A8UnormSrgb,
+         gpu::Format::R8G8B8A8_UNORM_SRGB,
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
         {"a gamma chunk alone is not sRGB",
          Png(gammaOnly, kRgbRows),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
         {"palette",
          Png(Palette(false), {{0, 1}, {1, 0}}),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {10, 20, 30, 255, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 255}},
         {"palette with an sRGB chunk",
          Png(Palette(true), {{0, 1}, {1, 0}}),
-         PixelFormat::R8G8B8A8UnormSrgb,
+         gpu::Format::R8G8B8A8_UNORM_SRGB,
          {10, 20, 30, 255, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 255}},
         {"palette with transparency",
          Png(paletteAlpha, {{0, 1}, {1, 0}}),
-         PixelFormat::R8G8B8A8Unorm,
+         gpu::Format::R8G8B8A8_UNORM,
          {10, 20, 30, 0x40, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 0x40}},
         {"black and white widens to 8 bits",
          Png(Spec(0, 1, 8, 1), {{0xA5}}),
-         PixelFormat::R8Unorm,
+         gpu::Format::R8_UNORM,
          {255, 0, 255, 0, 0, 255, 0, 255}},
-        {"grey", Png(Spec(0, 8, 2, 1), {{7, 9}}), PixelFormat::R8Unorm, {7, 9}},
+        {"grey", Png(Spec(0, 8, 2, 1), {{7, 9}}), gpu::Format::R8_UNORM, {7, 9}},
         {"16-bit grey, little-endian",
          Png(Spec(0, 16, 2, 1), {{0x12, 0x34, 0xAB, 0xCD}}),
-         PixelFormat::R16Unorm,
+         gpu::Format::R16_UNORM,
          {0x34, 0x12, 0xCD, 0xAB}},
         {"16-bit grey with an sRGB chunk stays",
          Png(WithSrgb(Spec(0, 16, 1, 1)), {{0x12, 0x34}}),
-         PixelFormat::R16Unorm,
+         gpu::Format::R16_UNORM,
          {0x34, 0x12}},
-        {"grey and alpha", Png(Spec(4, 8, 1, 1), {{9, 200}}), PixelFormat::B8G8R8A8Unorm, {9, 9, 9, 200}},
+        {"grey and alpha", Png(Spec(4, 8, 1, 1), {{9, 200}}), gpu::Format::B8G8R8A8_UNORM, {9, 9, 9, 200}},
         {"16-bit RGB",
          Png(Spec(2, 16, 1, 1), {{1, 2, 3, 4, 5, 6}}),
-         PixelFormat::R16G16B16A16Unorm,
+         gpu::Format::R16G16B16A16_UNORM,
          {2, 1, 4, 3, 6, 5, 255, 255}},
     };
     for (const Case& c : cases) {
@@ -127,12 +127,12 @@ TEST(WicReaderTest, BitmapsComeOutTopRowFirst) {
     ImageSet set;
     ImageInfo info;
     ASSERT_EQ(Read(bmp24, set, &info), S_OK);
-    EXPECT_EQ(info.format, PixelFormat::R8G8B8A8Unorm);
+    EXPECT_EQ(info.format, gpu::Format::R8G8B8A8_UNORM);
     EXPECT_EQ(Pixels(set), (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 
     const Bytes bmp32 = test::Bmp(1, 1, 32, {{1, 2, 3, 0}});
     ASSERT_EQ(Read(bmp32, set, &info), S_OK);
-    EXPECT_EQ(info.format, PixelFormat::R8G8B8A8Unorm);
+    EXPECT_EQ(info.format, gpu::Format::R8G8B8A8_UNORM);
     EXPECT_EQ(Pixels(set), (Bytes{3, 2, 1, 255}));
 }
 
@@ -193,7 +193,7 @@ TEST(WicReaderTest, ReadsFiles) {
     ImageSet set;
     ImageInfo info;
     EXPECT_EQ(ReadWicFile(path.wstring(), &info, set), S_OK);
-    EXPECT_EQ(info.format, PixelFormat::B8G8R8A8Unorm);
+    EXPECT_EQ(info.format, gpu::Format::B8G8R8A8_UNORM);
     std::filesystem::remove(path);
     EXPECT_EQ(ReadWicFile(path.wstring(), &info, set), HresultFromWin32(ERROR_FILE_NOT_FOUND));
 }
