@@ -228,7 +228,7 @@ void GLAPIENTRY ReportGlMessage(GLenum, GLenum type, GLuint, GLenum severity, GL
 GlBackend::GlBackend() : m_Life(std::make_shared<GlLife>()) {}
 
 GlBackend::~GlBackend() {
-    if (m_GlContext) {
+    if (m_GlContext && CanCallGl(m_Life)) {
         m_BackBuffer.reset();
         for (const auto& entry : m_Framebuffers) {
             glDeleteFramebuffers(1, &entry.second);
@@ -237,12 +237,15 @@ GlBackend::~GlBackend() {
         glDeleteFramebuffers(1, &m_BackBufferRead);
         glDeleteVertexArrays(1, &m_VertexArray);
         glDeleteProgramPipelines(1, &m_Pipeline);
-        // Whatever still holds GL objects now only forgets them.
-        m_Life->backend = nullptr;
+    }
+    // Whatever still holds GL objects now only forgets them.
+    m_Life->backend = nullptr;
+    m_Life->context = nullptr;
+    if (m_GlContext) {
+        // The window may be gone already; with no context SDL doesn't look at it.
         SDL_GL_MakeCurrent(m_Window, nullptr);
         SDL_GL_DeleteContext(m_GlContext);
     }
-    m_Life->backend = nullptr;
     if (m_OwnsWindow && m_Window) {
         SDL_DestroyWindow(m_Window);
     }
@@ -283,6 +286,7 @@ HRESULT GlBackend::Initialize(const DeviceOptions& options) {
         return E_FAIL;
     }
     m_Life->backend = this;
+    m_Life->context = m_GlContext;
     m_VsyncRefused = SDL_GL_SetSwapInterval(1) != 0;
     m_HasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     if (debug) {

@@ -6,10 +6,6 @@ namespace tessera::gpu {
 
 namespace {
 
-bool Alive(const std::shared_ptr<GlLife>& life) {
-    return life && life->backend != nullptr;
-}
-
 GLenum AddressToGl(AddressMode mode) {
     switch (mode) {
     case AddressMode::Wrap:
@@ -27,6 +23,10 @@ GLenum AddressToGl(AddressMode mode) {
 }
 
 } // namespace
+
+bool CanCallGl(const std::shared_ptr<GlLife>& life) {
+    return life && life->backend != nullptr && SDL_GL_GetCurrentContext() == life->context;
+}
 
 GLenum ComparisonToGl(ComparisonFunc func) {
     switch (func) {
@@ -56,7 +56,7 @@ GlBuffer::GlBuffer(const BufferDesc& desc, std::shared_ptr<GlLife> life)
 }
 
 GlBuffer::~GlBuffer() {
-    if (Alive(m_Life)) {
+    if (CanCallGl(m_Life)) {
         glDeleteBuffers(1, &m_Name);
     }
 }
@@ -109,7 +109,7 @@ GlTexture::GlTexture(const TextureDesc& desc, std::shared_ptr<GlLife> life)
 }
 
 GlTexture::~GlTexture() {
-    if (Alive(m_Life)) {
+    if (CanCallGl(m_Life)) {
         m_Life->backend->ForgetTexture(m_Name);
         glDeleteTextures(1, &m_Name);
     }
@@ -162,7 +162,7 @@ GlShaderView::GlShaderView(std::shared_ptr<Texture> texture, const ShaderViewDes
 }
 
 GlShaderView::~GlShaderView() {
-    if (m_OwnsName && Alive(m_Life)) {
+    if (m_OwnsName && CanCallGl(m_Life)) {
         glDeleteTextures(1, &m_Name);
     }
 }
@@ -197,7 +197,7 @@ GlSampler::GlSampler(const SamplerDesc& desc, std::shared_ptr<GlLife> life)
 }
 
 GlSampler::~GlSampler() {
-    if (Alive(m_Life)) {
+    if (CanCallGl(m_Life)) {
         glDeleteSamplers(1, &m_Name);
     }
 }
@@ -207,7 +207,7 @@ GlVertexShader::GlVertexShader(std::string source, std::vector<ShaderInput> inpu
     : VertexShader(std::move(source), std::move(inputs)), m_Program(program), m_Life(std::move(life)) {}
 
 GlVertexShader::~GlVertexShader() {
-    if (Alive(m_Life)) {
+    if (CanCallGl(m_Life)) {
         glDeleteProgram(m_Program);
     }
 }
@@ -216,7 +216,7 @@ GlPixelShader::GlPixelShader(std::string source, GLuint program, std::shared_ptr
     : PixelShader(std::move(source)), m_Program(program), m_Life(std::move(life)) {}
 
 GlPixelShader::~GlPixelShader() {
-    if (Alive(m_Life)) {
+    if (CanCallGl(m_Life)) {
         glDeleteProgram(m_Program);
     }
 }

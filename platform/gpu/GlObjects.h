@@ -16,7 +16,12 @@ class GlBackend;
 // Shared by the backend and every object it made; the backend clears it when the GL context goes.
 struct GlLife {
     GlBackend* backend = nullptr;
+    void* context = nullptr;
 };
+
+// Whether GL calls can still reach the backend's context: it exists and is current (it stops
+// being current when its window is destroyed before the device).
+bool CanCallGl(const std::shared_ptr<GlLife>& life);
 
 class GlBuffer : public Buffer {
 public:

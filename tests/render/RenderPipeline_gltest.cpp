@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "framework/Exceptions.h"
+#include "platform/Window.h"
 #include "render/RenderState.h"
 #include "render/RenderTarget.h"
 
@@ -298,6 +299,32 @@ TEST(GlShutdown, HoldersReleasedAfterTheDeviceDoNotTouchTheDeadContext) {
     resources.reset();
     PSLate::Instance().reset();
     states.reset();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace tessera
+
+namespace tessera {
+namespace {
+
+TEST(GlShutdown, TheGameWindowClosingBeforeTheDeviceIsHarmless) {
+    auto window = platform::SdlWindow::Create(platform::WindowDesc{L"MORROWGATE", 0, 0, 960, 540});
+    ASSERT_NE(window, nullptr);
+    auto resources =
+        std::make_shared<DeviceResources>(window.get(), false, 960, 540, gpu::BackendKind::OpenGL);
+    resources->GetSwapChain()->SetPacing(false);
+    SetCurrentDeviceResources(resources);
+    auto states = std::make_shared<RenderState>();
+    auto shadow = std::make_shared<ShadowMapRenderTarget>();
+    resources->InitializeStates(states);
+    EXPECT_EQ(resources->GetSwapChain()->Present(1, 0), S_OK);
+    // Escape destroys the window first; the application and its device go after it.
+    window->Destroy();
+    shadow.reset();
+    resources.reset();
+    states.reset();
+    window.reset();
     SUCCEED();
 }
 
