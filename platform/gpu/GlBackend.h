@@ -103,6 +103,10 @@ private:
     std::shared_ptr<GlTexture> m_BackBuffer{};
     GLuint m_BackBufferRead = 0;
     const BoundState* m_Bound = nullptr;
+    // What GL holds now, so unchanged slots cost no call.
+    std::array<GLuint, kPixelBlockBase + kConstantBufferSlots> m_BoundBlocks{};
+    std::array<GLuint, kGlTextureUnits> m_BoundTextures{};
+    std::array<GLuint, kSamplerSlots> m_BoundSamplers{};
     std::map<std::array<GLuint, 2 * kRenderTargetSlots + 2>, GLuint> m_Framebuffers{};
 };
 

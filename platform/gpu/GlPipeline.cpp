@@ -179,6 +179,15 @@ GLenum TopologyToGl(PrimitiveTopology topology) {
     }
 }
 
+// Bound objects stay bound until the context unbinds them, so a name can't be deleted and
+// reused while it is still recorded here.
+template <typename Bind> void BindIfChanged(GLuint& bound, GLuint name, Bind&& bind) {
+    if (bound != name) {
+        bind(name);
+        bound = name;
+    }
+}
+
 } // namespace
 
 void GlBackend::ForgetTexture(GLuint name) {
@@ -345,21 +354,25 @@ void GlBackend::ApplyState(const BoundState& state, StateChange change) {
         for (GLuint i = 0; i < kConstantBufferSlots; ++i) {
             const auto& vs = state.ConstantBuffer(ShaderStage::Vertex, i);
             const auto& ps = state.ConstantBuffer(ShaderStage::Pixel, i);
-            glBindBufferBase(GL_UNIFORM_BUFFER, i, vs ? static_cast<GlBuffer*>(vs.get())->m_Name : 0);
-            glBindBufferBase(GL_UNIFORM_BUFFER, kPixelBlockBase + i,
-                             ps ? static_cast<GlBuffer*>(ps.get())->m_Name : 0);
+            BindIfChanged(m_BoundBlocks[i], vs ? static_cast<GlBuffer*>(vs.get())->m_Name : 0,
+                          [i](GLuint name) { glBindBufferBase(GL_UNIFORM_BUFFER, i, name); });
+            BindIfChanged(
+                m_BoundBlocks[kPixelBlockBase + i], ps ? static_cast<GlBuffer*>(ps.get())->m_Name : 0,
+                [i](GLuint name) { glBindBufferBase(GL_UNIFORM_BUFFER, kPixelBlockBase + i, name); });
         }
         break;
     case StateChange::ShaderResources:
         for (GLuint i = 0; i < kGlTextureUnits; ++i) {
             const auto& view = state.pixelResources[i];
-            glBindTextureUnit(i, view ? static_cast<GlShaderView*>(view.get())->m_Name : 0);
+            BindIfChanged(m_BoundTextures[i], view ? static_cast<GlShaderView*>(view.get())->m_Name : 0,
+                          [i](GLuint name) { glBindTextureUnit(i, name); });
         }
         break;
     case StateChange::Samplers:
         for (GLuint i = 0; i < kSamplerSlots; ++i) {
             const auto& sampler = state.pixelSamplers[i];
-            glBindSampler(i, sampler ? static_cast<GlSampler*>(sampler.get())->m_Name : 0);
+            BindIfChanged(m_BoundSamplers[i], sampler ? static_cast<GlSampler*>(sampler.get())->m_Name : 0,
+                          [i](GLuint name) { glBindSampler(i, name); });
         }
         break;
     case StateChange::Shaders:
