@@ -132,11 +132,15 @@ TEST_F(GlDevice, TexturesUploadInTheirOwnChannelOrder) {
         {"B5G6R5 red", Format::B5G6R5_UNORM, {0x00, 0xF8}, {255, 0, 0, 255}},
         {"B5G5R5A1 blue", Format::B5G5R5A1_UNORM, {0x1F, 0x80}, {0, 0, 255, 255}},
         {"B4G4R4A4 green", Format::B4G4R4A4_UNORM, {0xF0, 0xF0}, {0, 255, 0, 255}},
+        {"A8", Format::A8_UNORM, {200}, {0, 0, 0, 200}},
+        // One 4x4 block each: BC1 with both end colours red, BC4 with red 255 at index 0.
+        {"BC1 red", Format::BC1_UNORM, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, {255, 0, 0, 255}},
+        {"BC4 red", Format::BC4_UNORM, {255, 0, 0, 0, 0, 0, 0, 0}, {255, 0, 0, 255}},
     };
     for (const Case& c : cases) {
         context->ClearRenderTargetView(target.get(), black);
         Texture2DDesc desc;
-        desc.width = desc.height = 1;
+        desc.width = desc.height = IsBlockCompressed(c.format) ? 4 : 1;
         desc.format = c.format;
         desc.bindFlags = BindFlag::ShaderResource;
         SubresourceData data{c.texel.data(), static_cast<std::uint32_t>(c.texel.size()), 0};
@@ -149,6 +153,61 @@ TEST_F(GlDevice, TexturesUploadInTheirOwnChannelOrder) {
         DrawTriangles({{-1, 1, 0, 0.5f, 0.5f}, {3, 1, 0, 0.5f, 0.5f}, {-1, -3, 0, 0.5f, 0.5f}}, useTexture);
         EXPECT_EQ(Pixel(100, 100), c.expected) << c.name;
     }
+}
+
+TEST_F(GlDevice, TextureShapesTakeTheirSubresourcesAndUpdates) {
+    const std::vector<std::uint8_t> texels(8 * 8 * 4 * 12, 128);
+    auto planes = [&](std::size_t count, std::uint32_t pitch) {
+        return std::vector<SubresourceData>(count, SubresourceData{texels.data(), pitch, pitch * 8});
+    };
+    Texture2DDesc mipped;
+    mipped.width = mipped.height = 8;
+    mipped.mipLevels = 0;
+    mipped.format = Format::R8G8B8A8_UNORM;
+    mipped.bindFlags = BindFlag::ShaderResource;
+    std::shared_ptr<Texture> texture;
+    EXPECT_EQ(device->CreateTexture2D(mipped, planes(4, 32).data(), &texture), S_OK);
+    EXPECT_EQ(texture->GetDesc().mipLevels, 4u);
+    Texture2DDesc cubes = mipped;
+    cubes.mipLevels = 1;
+    cubes.arraySize = 12;
+    cubes.miscFlags = MiscFlag::TextureCube;
+    EXPECT_EQ(device->CreateTexture2D(cubes, planes(12, 32).data(), &texture), S_OK);
+    std::shared_ptr<ShaderView> view;
+    EXPECT_EQ(device->CreateShaderView(texture.get(), nullptr, &view), S_OK);
+    Texture3DDesc volume;
+    volume.width = volume.height = volume.depth = 4;
+    volume.mipLevels = 3;
+    volume.format = Format::B8G8R8A8_UNORM;
+    volume.bindFlags = BindFlag::ShaderResource;
+    EXPECT_EQ(device->CreateTexture3D(volume, planes(3, 16).data(), &texture), S_OK);
+    Texture1DDesc line;
+    line.width = 8;
+    line.arraySize = 2;
+    line.format = Format::R8_UNORM;
+    line.bindFlags = BindFlag::ShaderResource;
+    EXPECT_EQ(device->CreateTexture1D(line, planes(2, 8).data(), &texture), S_OK);
+
+    // A 2 x 1 texture whose right texel is replaced afterwards.
+    const std::uint8_t black[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    Texture2DDesc pair;
+    pair.width = 2;
+    pair.height = 1;
+    pair.format = Format::R8G8B8A8_UNORM;
+    pair.bindFlags = BindFlag::ShaderResource;
+    SubresourceData data{black, 8, 8};
+    ASSERT_EQ(device->CreateTexture2D(pair, &data, &texture), S_OK);
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    Box right;
+    right.left = 1;
+    right.right = 2;
+    context->UpdateSubresource(texture.get(), 0, &right, green, 4, 4);
+    ASSERT_EQ(device->CreateShaderView(texture.get(), nullptr, &view), S_OK);
+    ShaderView* views[] = {view.get()};
+    context->SetShaderResources(ShaderStage::Pixel, 0, 1, views);
+    const float useTexture[4] = {0, 0, 0, -1};
+    DrawTriangles({{-1, 1, 0, 0.75f, 0.5f}, {3, 1, 0, 0.75f, 0.5f}, {-1, -3, 0, 0.75f, 0.5f}}, useTexture);
+    EXPECT_EQ(Pixel(10, 10), (Rgba{0, 255, 0, 255}));
 }
 
 TEST_F(GlDevice, DepthClearsReadBack) {
