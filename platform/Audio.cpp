@@ -1,0 +1,678 @@
+#include "platform/Audio.h"
+
+#include "platform/Files.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <vector>
+
+namespace tessera::platform {
+
+namespace {
+
+constexpr ALCint kLoopbackRate = 44100;
+
+// The one output device and context that every engine shares.
+struct Device {
+    ALCdevice* m_Device = nullptr;
+    ALCcontext* m_Context = nullptr;
+    // Mixed by RenderAudio.
+    bool m_Loopback = false;
+    // The stand-in for a missing sound device: never mixed, so nothing ever finishes playing.
+    bool m_NeverMixed = false;
+
+    Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    ~Device() {
+        alcMakeContextCurrent(nullptr);
+        if (m_Context) {
+            alcDestroyContext(m_Context);
+        }
+        if (m_Device) {
+            alcCloseDevice(m_Device);
+        }
+    }
+};
+
+AudioOutput g_Output = AudioOutput::Device;
+std::weak_ptr<Device> g_Device;
+std::size_t g_LiveSources = 0;
+bool g_SaidSilent = false;
+
+bool OpenLoopback(Device& device) {
+    device.m_Device = alcLoopbackOpenDeviceSOFT(nullptr);
+    if (!device.m_Device) {
+        return false;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kLoopbackRate,
+                                 0};
+    device.m_Context = alcCreateContext(device.m_Device, attributes);
+    return device.m_Context != nullptr;
+}
+
+std::shared_ptr<Device> AcquireDevice() {
+    if (auto existing = g_Device.lock()) {
+        return existing;
+    }
+    auto device = std::make_shared<Device>();
+    if (g_Output == AudioOutput::Loopback) {
+        device->m_Loopback = true;
+        if (!OpenLoopback(*device)) {
+            return nullptr;
+        }
+    } else {
+        device->m_Device = alcOpenDevice(nullptr);
+        if (device->m_Device) {
+            device->m_Context = alcCreateContext(device->m_Device, nullptr);
+            if (!device->m_Context) {
+                return nullptr;
+            }
+        } else {
+            // No sound device: run silent rather than refuse to start.
+            device->m_NeverMixed = true;
+            if (!OpenLoopback(*device)) {
+                return nullptr;
+            }
+            if (!g_SaidSilent) {
+                g_SaidSilent = true;
+                std::fputs("MORROWGATE: no sound device could be opened; running silent.\n", stderr);
+            }
+        }
+    }
+    if (!alcMakeContextCurrent(device->m_Context)) {
+        return nullptr;
+    }
+    g_Device = device;
+    return device;
+}
+
+// Clears the error state so the next check sees only the calls after it.
+void ClearAlError() {
+    while (alGetError() != AL_NO_ERROR) {
+    }
+}
+
+HRESULT AlResult() {
+    return alGetError() == AL_NO_ERROR ? S_OK : E_FAIL;
+}
+
+ALint SourceInt(ALuint source, ALenum what) {
+    ALint value = 0;
+    alGetSourcei(source, what, &value);
+    return value;
+}
+
+} // namespace
+
+void SetAudioOutput(AudioOutput output) {
+    g_Output = output;
+}
+
+bool IsAudioLoopback() {
+    const auto device = g_Device.lock();
+    return device && device->m_Loopback;
+}
+
+void RenderAudio(std::uint32_t frames) {
+    const auto device = g_Device.lock();
+    if (!device || !device->m_Loopback) {
+        return;
+    }
+    std::vector<std::int16_t> scratch(4096 * 2);
+    while (frames > 0) {
+        const std::uint32_t step = std::min<std::uint32_t>(frames, 4096);
+        alcRenderSamplesSOFT(device->m_Device, scratch.data(), static_cast<ALCsizei>(step));
+        frames -= step;
+    }
+}
+
+std::size_t GetLiveVoiceCount() {
+    return g_LiveSources;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engines and voices
+
+struct AudioEngine::Core {
+    struct Voice {
+        float m_Volume = 1.0f;
+        ALenum m_Format = AL_NONE;
+        std::uint32_t m_BlockAlign = 0;
+        ALsizei m_Rate = 0;
+        // The buffer made from the last submitted bytes, reused while they stay the same.
+        ALuint m_Buffer = 0;
+        const std::uint8_t* m_Data = nullptr;
+        std::size_t m_Size = 0;
+        // Buffers replaced while still queued; deleted once the queue lets go of them.
+        std::vector<ALuint> m_Retired = {};
+        // The handle is gone; the voice goes once it is idle.
+        bool m_Released = false;
+    };
+
+    std::shared_ptr<Device> m_Device = {};
+    float m_Volume = 1.0f;
+    std::map<ALuint, Voice> m_Voices = {};
+
+    Core() = default;
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+    ~Core() {
+        while (!m_Voices.empty()) {
+            Destroy(m_Voices.begin()->first);
+        }
+    }
+
+    void Destroy(ALuint source) {
+        const auto found = m_Voices.find(source);
+        if (found == m_Voices.end()) {
+            return;
+        }
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+        --g_LiveSources;
+        if (found->second.m_Buffer != 0) {
+            alDeleteBuffers(1, &found->second.m_Buffer);
+        }
+        for (ALuint retired : found->second.m_Retired) {
+            alDeleteBuffers(1, &retired);
+        }
+        m_Voices.erase(found);
+        ClearAlError();
+    }
+
+    bool IsPlaying(ALuint source) const { return SourceInt(source, AL_SOURCE_STATE) == AL_PLAYING; }
+
+    void Release(ALuint source) {
+        const auto found = m_Voices.find(source);
+        if (found == m_Voices.end()) {
+            return;
+        }
+        found->second.m_Released = true;
+        Collect();
+    }
+
+    void Collect() {
+        std::vector<ALuint> idle;
+        for (const auto& [source, voice] : m_Voices) {
+            // On the never-mixed stand-in nothing would ever finish: reclaim at once.
+            if (voice.m_Released && (m_Device->m_NeverMixed || !IsPlaying(source))) {
+                idle.push_back(source);
+            }
+        }
+        for (ALuint source : idle) {
+            Destroy(source);
+        }
+    }
+
+    void ApplyGain(ALuint source, const Voice& voice) {
+        alSourcef(source, AL_GAIN, voice.m_Volume * m_Volume);
+    }
+};
+
+namespace {
+
+ALenum AlFormat(const WaveFormat& format) {
+    if (format.channels == 1) {
+        return format.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+    }
+    return format.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
+}
+
+} // namespace
+
+AudioEngine::AudioEngine() = default;
+
+AudioEngine::~AudioEngine() = default;
+
+HRESULT AudioEngine::Open() {
+    if (m_Core) {
+        return S_OK;
+    }
+    auto device = AcquireDevice();
+    if (!device) {
+        return E_FAIL;
+    }
+    m_Core = std::make_shared<Core>();
+    m_Core->m_Device = std::move(device);
+    return S_OK;
+}
+
+bool AudioEngine::IsOpen() const {
+    return m_Core != nullptr;
+}
+
+HRESULT AudioEngine::SetVolume(float volume) {
+    if (!m_Core) {
+        return E_UNEXPECTED;
+    }
+    if (!(volume >= 0.0f)) {
+        return E_INVALIDARG;
+    }
+    m_Core->m_Volume = volume;
+    ClearAlError();
+    for (const auto& [source, voice] : m_Core->m_Voices) {
+        m_Core->ApplyGain(source, voice);
+    }
+    return AlResult();
+}
+
+float AudioEngine::GetVolume() const {
+    return m_Core ? m_Core->m_Volume : 0.0f;
+}
+
+HRESULT AudioEngine::CreateVoice(const WaveFormat& format, std::unique_ptr<AudioVoice>& voice) {
+    if (!m_Core) {
+        return E_UNEXPECTED;
+    }
+    const bool supported = format.formatTag == WAVE_FORMAT_PCM && format.extraSize == 0 &&
+                           (format.channels == 1 || format.channels == 2) &&
+                           (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
+                           format.blockAlign == format.channels * format.bitsPerSample / 8 &&
+                           format.samplesPerSec > 0;
+    if (!supported) {
+        return E_INVALIDARG;
+    }
+    m_Core->Collect();
+    ClearAlError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) {
+        return E_OUTOFMEMORY;
+    }
+    ++g_LiveSources;
+    // Plain playback: no distance model, no panning, volumes above 1 allowed.
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcef(source, AL_MAX_GAIN, 16777216.0f);
+    Core::Voice record;
+    record.m_Format = AlFormat(format);
+    record.m_BlockAlign = format.blockAlign;
+    record.m_Rate = static_cast<ALsizei>(std::min<std::uint32_t>(format.samplesPerSec, 0x7FFFFFFF));
+    m_Core->ApplyGain(source, record);
+    m_Core->m_Voices.emplace(source, record);
+    ClearAlError();
+    voice = std::make_unique<AudioVoice>(m_Core, source);
+    return S_OK;
+}
+
+void AudioEngine::Collect() {
+    if (m_Core) {
+        m_Core->Collect();
+    }
+}
+
+std::size_t AudioEngine::GetVoiceCount() const {
+    return m_Core ? m_Core->m_Voices.size() : 0;
+}
+
+AudioVoice::AudioVoice(const std::shared_ptr<AudioEngine::Core>& core, std::uint32_t source)
+    : m_Core(core), m_Source(source) {}
+
+AudioVoice::~AudioVoice() {
+    if (const auto core = m_Core.lock()) {
+        core->Release(m_Source);
+    }
+}
+
+HRESULT AudioVoice::Stop() {
+    if (!m_Core.lock()) {
+        return S_OK;
+    }
+    ClearAlError();
+    alSourceStop(m_Source);
+    return AlResult();
+}
+
+HRESULT AudioVoice::FlushSourceBuffers() {
+    const auto core = m_Core.lock();
+    if (!core) {
+        return S_OK;
+    }
+    auto& voice = core->m_Voices.at(m_Source);
+    ClearAlError();
+    if (core->IsPlaying(m_Source)) {
+        // The buffer being played stays; only what has played can be taken off.
+        ALint processed = SourceInt(m_Source, AL_BUFFERS_PROCESSED);
+        while (processed-- > 0) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(m_Source, 1, &buffer);
+        }
+        return AlResult();
+    }
+    alSourcei(m_Source, AL_LOOPING, AL_FALSE);
+    alSourcei(m_Source, AL_BUFFER, 0);
+    for (ALuint retired : voice.m_Retired) {
+        alDeleteBuffers(1, &retired);
+    }
+    voice.m_Retired.clear();
+    return AlResult();
+}
+
+HRESULT AudioVoice::SetVolume(float volume) {
+    const auto core = m_Core.lock();
+    if (!core) {
+        return S_OK;
+    }
+    if (!(volume >= 0.0f)) {
+        return E_INVALIDARG;
+    }
+    auto& voice = core->m_Voices.at(m_Source);
+    voice.m_Volume = volume;
+    ClearAlError();
+    core->ApplyGain(m_Source, voice);
+    return AlResult();
+}
+
+HRESULT AudioVoice::SubmitSourceBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t loopCount) {
+    const auto core = m_Core.lock();
+    if (!core) {
+        return S_OK;
+    }
+    auto& voice = core->m_Voices.at(m_Source);
+    const std::size_t whole = size - size % voice.m_BlockAlign;
+    if (!data || whole == 0 || loopCount > kLoopInfinite ||
+        whole > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max())) {
+        return E_INVALIDARG;
+    }
+    ClearAlError();
+    if (voice.m_Buffer == 0 || voice.m_Data != data || voice.m_Size != whole) {
+        if (voice.m_Buffer != 0) {
+            if (SourceInt(m_Source, AL_BUFFERS_QUEUED) > 0) {
+                voice.m_Retired.push_back(voice.m_Buffer);
+            } else {
+                alDeleteBuffers(1, &voice.m_Buffer);
+            }
+            voice.m_Buffer = 0;
+            voice.m_Data = nullptr;
+            voice.m_Size = 0;
+        }
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR) {
+            return E_OUTOFMEMORY;
+        }
+        alBufferData(buffer, voice.m_Format, data, static_cast<ALsizei>(whole), voice.m_Rate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &buffer);
+            ClearAlError();
+            return E_FAIL;
+        }
+        voice.m_Buffer = buffer;
+        voice.m_Data = data;
+        voice.m_Size = whole;
+    }
+    // Endless: one buffer on a looping source. Otherwise the buffer queued once per play.
+    const bool endless = loopCount == kLoopInfinite;
+    const std::uint32_t plays = endless ? 1 : loopCount + 1;
+    alSourcei(m_Source, AL_LOOPING, endless ? AL_TRUE : AL_FALSE);
+    for (std::uint32_t i = 0; i < plays; ++i) {
+        alSourceQueueBuffers(m_Source, 1, &voice.m_Buffer);
+    }
+    return AlResult();
+}
+
+HRESULT AudioVoice::Start() {
+    if (!m_Core.lock()) {
+        return S_OK;
+    }
+    ClearAlError();
+    alSourcePlay(m_Source);
+    return AlResult();
+}
+
+bool AudioVoice::IsPlaying() const {
+    const auto core = m_Core.lock();
+    return core && core->IsPlaying(m_Source);
+}
+
+std::uint32_t AudioVoice::GetQueuedBufferCount() const {
+    if (!m_Core.lock()) {
+        return 0;
+    }
+    const ALint queued = SourceInt(m_Source, AL_BUFFERS_QUEUED);
+    const ALint processed = SourceInt(m_Source, AL_BUFFERS_PROCESSED);
+    return static_cast<std::uint32_t>(std::max(queued - processed, 0));
+}
+
+std::uint32_t AudioVoice::GetPlayedFrames() const {
+    if (!m_Core.lock()) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(std::max(SourceInt(m_Source, AL_SAMPLE_OFFSET), 0));
+}
+
+float AudioVoice::GetVolume() const {
+    const auto core = m_Core.lock();
+    return core ? core->m_Voices.at(m_Source).m_Volume : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoding
+
+namespace {
+
+// Frames decoded per read.
+constexpr sf_count_t kFramesPerRead = 4096;
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;
+
+// libsndfile reads the file through these from a byte array of ours.
+struct MemoryFile {
+    std::vector<std::uint8_t> m_Bytes = {};
+    sf_count_t m_Position = 0;
+};
+
+sf_count_t MemoryLength(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->m_Bytes.size());
+}
+
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+    auto* file = static_cast<MemoryFile*>(user);
+    const sf_count_t length = static_cast<sf_count_t>(file->m_Bytes.size());
+    sf_count_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = file->m_Position;
+    } else if (whence == SEEK_END) {
+        base = length;
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    if ((offset > 0 && base > std::numeric_limits<sf_count_t>::max() - offset) || base + offset < 0) {
+        return -1;
+    }
+    file->m_Position = std::min(base + offset, length);
+    return file->m_Position;
+}
+
+sf_count_t MemoryRead(void* destination, sf_count_t count, void* user) {
+    auto* file = static_cast<MemoryFile*>(user);
+    const sf_count_t length = static_cast<sf_count_t>(file->m_Bytes.size());
+    if (count <= 0 || file->m_Position >= length) {
+        return 0;
+    }
+    const sf_count_t taken = std::min(count, length - file->m_Position);
+    std::memcpy(destination, file->m_Bytes.data() + file->m_Position, static_cast<std::size_t>(taken));
+    file->m_Position += taken;
+    return taken;
+}
+
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t MemoryTell(void* user) {
+    return static_cast<MemoryFile*>(user)->m_Position;
+}
+
+// Only RIFF WAVE files reach the decoder: the game ships nothing else, and it keeps the other
+// parsers away from untrusted bytes.
+bool LooksLikeWave(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+}
+
+} // namespace
+
+struct SoundReader::Impl {
+    MemoryFile m_File = {};
+    SF_VIRTUAL_IO m_Io = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    SNDFILE* m_Sound = nullptr;
+    SF_INFO m_Info = {};
+    bool m_PcmSelected = false;
+    bool m_Ended = false;
+    std::vector<std::int16_t> m_Block = {};
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl() { Close(); }
+
+    void Close() {
+        if (m_Sound) {
+            sf_close(m_Sound);
+            m_Sound = nullptr;
+        }
+        m_Info = {};
+        m_PcmSelected = false;
+        m_Ended = false;
+    }
+
+    HRESULT Open() {
+        if (!LooksLikeWave(m_File.m_Bytes)) {
+            return HresultFromWin32(ERROR_INVALID_DATA);
+        }
+        m_File.m_Position = 0;
+        m_Sound = sf_open_virtual(&m_Io, SFM_READ, &m_Info, &m_File);
+        if (!m_Sound) {
+            return HresultFromWin32(ERROR_INVALID_DATA);
+        }
+        return S_OK;
+    }
+};
+
+SoundReader::SoundReader() : m_Impl(std::make_unique<Impl>()) {}
+
+SoundReader::~SoundReader() = default;
+
+HRESULT SoundReader::OpenFile(const std::wstring& path) {
+    m_Impl->Close();
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    const HRESULT read = ReadFileBytes(path, bytes, &size);
+    if (Failed(read)) {
+        return read;
+    }
+    m_Impl->m_File.m_Bytes.assign(bytes.get(), bytes.get() + size);
+    return m_Impl->Open();
+}
+
+HRESULT SoundReader::OpenMemory(const std::uint8_t* data, std::size_t size) {
+    m_Impl->Close();
+    if (!data && size > 0) {
+        return E_POINTER;
+    }
+    m_Impl->m_File.m_Bytes.assign(data, data + size);
+    return m_Impl->Open();
+}
+
+HRESULT SoundReader::SelectPcmOutput() {
+    if (!m_Impl->m_Sound) {
+        return E_UNEXPECTED;
+    }
+    const SF_INFO& info = m_Impl->m_Info;
+    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
+        return HresultFromWin32(ERROR_INVALID_DATA);
+    }
+    // Float files are scaled to the full 16-bit range, as integer ones are.
+    sf_command(m_Impl->m_Sound, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    m_Impl->m_PcmSelected = true;
+    return S_OK;
+}
+
+HRESULT SoundReader::GetOutputFormat(WaveFormat& format) const {
+    if (!m_Impl->m_PcmSelected) {
+        return E_UNEXPECTED;
+    }
+    const SF_INFO& info = m_Impl->m_Info;
+    const std::uint64_t blockAlign = static_cast<std::uint64_t>(info.channels) * 2;
+    const std::uint64_t average = blockAlign * static_cast<std::uint64_t>(info.samplerate);
+    if (blockAlign > std::numeric_limits<std::uint16_t>::max() ||
+        average > std::numeric_limits<std::uint32_t>::max()) {
+        return HresultFromWin32(ERROR_ARITHMETIC_OVERFLOW);
+    }
+    format = {};
+    format.channels = static_cast<std::uint16_t>(info.channels);
+    format.samplesPerSec = static_cast<std::uint32_t>(info.samplerate);
+    format.avgBytesPerSec = static_cast<std::uint32_t>(average);
+    format.blockAlign = static_cast<std::uint16_t>(blockAlign);
+    format.bitsPerSample = 16;
+    if (info.channels <= 2) {
+        format.formatTag = WAVE_FORMAT_PCM;
+    } else {
+        // More than two channels need the speaker layout that follows the record.
+        format.formatTag = WAVE_FORMAT_EXTENSIBLE;
+        format.extraSize = 22;
+    }
+    return S_OK;
+}
+
+HRESULT SoundReader::GetDuration(std::uint64_t& duration) const {
+    if (!m_Impl->m_Sound) {
+        return E_UNEXPECTED;
+    }
+    const SF_INFO& info = m_Impl->m_Info;
+    if (info.samplerate <= 0 || info.frames < 0) {
+        return HresultFromWin32(ERROR_INVALID_DATA);
+    }
+    const unsigned __int128 ticks = static_cast<unsigned __int128>(info.frames) * kTicksPerSecond /
+                                    static_cast<unsigned __int128>(info.samplerate);
+    if (ticks > std::numeric_limits<std::uint64_t>::max()) {
+        return HresultFromWin32(ERROR_ARITHMETIC_OVERFLOW);
+    }
+    duration = static_cast<std::uint64_t>(ticks);
+    return S_OK;
+}
+
+HRESULT SoundReader::ReadSample(const std::uint8_t*& data, std::size_t& size, bool& endOfStream) {
+    data = nullptr;
+    size = 0;
+    endOfStream = false;
+    if (!m_Impl->m_PcmSelected) {
+        return E_UNEXPECTED;
+    }
+    if (m_Impl->m_Ended) {
+        endOfStream = true;
+        return S_OK;
+    }
+    const auto channels = static_cast<std::size_t>(m_Impl->m_Info.channels);
+    m_Impl->m_Block.resize(static_cast<std::size_t>(kFramesPerRead) * channels);
+    const sf_count_t frames = sf_readf_short(m_Impl->m_Sound, m_Impl->m_Block.data(), kFramesPerRead);
+    if (frames < 0 || frames > kFramesPerRead || sf_error(m_Impl->m_Sound) != SF_ERR_NO_ERROR) {
+        return HresultFromWin32(ERROR_INVALID_DATA);
+    }
+    if (frames < kFramesPerRead) {
+        m_Impl->m_Ended = true;
+        endOfStream = true;
+    }
+    data = reinterpret_cast<const std::uint8_t*>(m_Impl->m_Block.data());
+    size = static_cast<std::size_t>(frames) * channels * sizeof(std::int16_t);
+    return S_OK;
+}
+
+} // namespace tessera::platform
