@@ -649,6 +649,10 @@ HRESULT SoundReader::GetDuration(std::uint64_t& duration) const {
     return S_OK;
 }
 
+std::size_t SoundReader::GetFileSize() const {
+    return m_Impl->m_File.m_Bytes.size();
+}
+
 HRESULT SoundReader::ReadSample(const std::uint8_t*& data, std::size_t& size, bool& endOfStream) {
     data = nullptr;
     size = 0;

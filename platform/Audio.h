@@ -126,8 +126,10 @@ public:
     HRESULT SelectPcmOutput();
     // The decoded format: PCM for one or two channels, an extensible record beyond that.
     HRESULT GetOutputFormat(WaveFormat& format) const;
-    // Length in 100 ns units.
+    // Length in 100 ns units, as the file's header claims it.
     HRESULT GetDuration(std::uint64_t& duration) const;
+    // Bytes of the file being read.
+    std::size_t GetFileSize() const;
     // The next block of decoded bytes (valid until the next call); endOfStream is set on the read
     // that reaches the end, which may still carry bytes.
     HRESULT ReadSample(const std::uint8_t*& data, std::size_t& size, bool& endOfStream);
