@@ -1,16 +1,9 @@
 #include "framework/App.h"
 
+#include "framework/AudioManager.h"
 #include "framework/SceneBase.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
-
-// The audio manager joins the build in its own source; until then the application runs silent.
-#if __has_include("framework/AudioManager.h")
-#include "framework/AudioManager.h"
-#define MORROWGATE_HAS_AUDIO_MANAGER 1
-#else
-#define MORROWGATE_HAS_AUDIO_MANAGER 0
-#endif
 
 #include <chrono>
 #include <map>
@@ -19,11 +12,7 @@
 namespace tessera {
 
 void AudioManagerDelete::operator()(AudioManager* manager) const noexcept {
-#if MORROWGATE_HAS_AUDIO_MANAGER
     delete manager;
-#else
-    static_cast<void>(manager);
-#endif
 }
 
 namespace {
@@ -186,12 +175,10 @@ InputState& App::GetInputState() {
 }
 
 AudioManagerPtr& App::GetAudioManager() {
-#if MORROWGATE_HAS_AUDIO_MANAGER
     if (!m_Impl->m_AudioManager) {
         m_Impl->m_AudioManager.reset(new AudioManager());
         m_Impl->m_AudioManager->CreateDeviceIndependentResources();
     }
-#endif
     return m_Impl->m_AudioManager;
 }
 

@@ -1,0 +1,134 @@
+#include "framework/AudioResource.h"
+
+#include "framework/App.h"
+#include "tests/support/WaveBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace tessera {
+namespace {
+
+using testing::MakeWave;
+using testing::WaveSpec;
+using testing::WriteTempFile;
+
+std::wstring WidePath(const std::filesystem::path& path) {
+    return path.wstring();
+}
+
+// The exception's message part, the text before its first line break.
+std::wstring MessageOf(const BaseException& e) {
+    return e.GetText().substr(0, e.GetText().find(L"\r\n"));
+}
+
+template <typename Make> BaseException CatchFrom(Make make) {
+    try {
+        make();
+    } catch (const BaseException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no exception";
+    return BaseException(L"", L"", L"");
+}
+
+TEST(AudioResource, OneSecondOfStereoDecodesToItsBytesPlusOne) {
+    const auto path = WriteTempFile(MakeWave({}), "second.wav");
+    const auto sound = CreateObject<AudioResource>(WidePath(path));
+    const auto* format = sound->GetOutputWaveFormatEx();
+    EXPECT_EQ(format->formatTag, platform::WAVE_FORMAT_PCM);
+    EXPECT_EQ(format->channels, 2);
+    EXPECT_EQ(format->samplesPerSec, 44100u);
+    EXPECT_EQ(format->avgBytesPerSec, 176400u);
+    EXPECT_EQ(format->blockAlign, 4);
+    EXPECT_EQ(format->bitsPerSample, 16);
+    EXPECT_EQ(format->extraSize, 0);
+    const auto& data = sound->GetSoundData();
+    ASSERT_EQ(data.size(), 176401u);
+    EXPECT_EQ(data.back(), 0);
+    EXPECT_NE(data[176399], 0);
+    EXPECT_EQ(sound->GetFileName(), WidePath(path));
+}
+
+TEST(AudioResource, SizeIsTheDurationsWholeBytesPlusOneInSixtyFourBits) {
+    EXPECT_EQ(AudioResource::SoundDataSize(176400, 10'000'000), 176401u);
+    // Ten minutes: the product does not wrap at 32 bits.
+    EXPECT_EQ(AudioResource::SoundDataSize(176400, 6'000'000'000), 105'840'001u);
+    EXPECT_EQ(AudioResource::SoundDataSize(176400, 0), 1u);
+    EXPECT_EQ(AudioResource::SoundDataSize(4, 2267), 1u);
+}
+
+TEST(AudioResource, FailuresCarryTheReadersTexts) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const wchar_t* message;
+    };
+    auto sixChannels = MakeWave({6, 44100, 16, 100});
+    auto header = MakeWave({2, 44100, 16, 0});
+    const Case cases[] = {
+        {"garbage", std::vector<std::uint8_t>(100, 0x5A), L"サウンドリーダーの作成に失敗しました"},
+        {"empty", {}, L"サウンドリーダーの作成に失敗しました"},
+        {"truncated header", std::vector<std::uint8_t>(header.begin(), header.begin() + 30),
+         L"サウンドリーダーの作成に失敗しました"},
+        {"six channels", sixChannels, L"ウェブフォーマットの設定に失敗しました"},
+    };
+    for (const auto& c : cases) {
+        const auto e = CatchFrom([&] { CreateObject<AudioResource>(c.bytes.data(), c.bytes.size()); });
+        EXPECT_EQ(MessageOf(e), c.message) << c.what;
+        EXPECT_NE(e.GetText().find(L"AudioResource::AudioResource()"), std::wstring::npos) << c.what;
+    }
+}
+
+TEST(AudioResource, MissingFileFailsAtTheReaderWithoutItsName) {
+    const auto e =
+        CatchFrom([] { CreateObject<AudioResource>(std::wstring(L"media\\Sounds\\NoSuchSound.wav")); });
+    EXPECT_EQ(e.GetText(), L"サウンドリーダーの作成に失敗しました\r\n"
+                           L"MFCreateSourceReaderFromURL(FileName.c_str(),nullptr,&reader)\r\n"
+                           L"AudioResource::AudioResource()");
+}
+
+TEST(AudioResource, AnEmptyDataChunkDecodesToOneZeroByte) {
+    const auto file = MakeWave({1, 8000, 16, 0});
+    const auto sound = CreateObject<AudioResource>(file.data(), file.size());
+    ASSERT_EQ(sound->GetSoundData().size(), 1u);
+    EXPECT_EQ(sound->GetSoundData()[0], 0);
+}
+
+// Every sound the game ships decodes to a plain record a voice can play, with all of its samples.
+TEST(AudioResource, TheGamesSoundsDecode) {
+    const std::filesystem::path folder = std::filesystem::path(MORROWGATE_SOURCE_DIR) / "media" / "Sounds";
+    if (!std::filesystem::exists(folder)) {
+        GTEST_SKIP() << "no media sounds";
+    }
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".wav") {
+            continue;
+        }
+        ++count;
+        const auto sound = CreateObject<AudioResource>(WidePath(entry.path()));
+        const auto* format = sound->GetOutputWaveFormatEx();
+        EXPECT_EQ(format->formatTag, platform::WAVE_FORMAT_PCM) << entry.path();
+        EXPECT_EQ(format->samplesPerSec, 44100u) << entry.path();
+        EXPECT_EQ(format->bitsPerSample, 16) << entry.path();
+        // The samples follow a 44-byte header in these files.
+        EXPECT_GE(sound->GetSoundData().size(), std::filesystem::file_size(entry.path()) - 44)
+            << entry.path();
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST(AudioResource, RegisteringAKeyAgainKeepsTheFirstSound) {
+    auto& app = App::GetApp();
+    const auto path = WidePath(WriteTempFile(MakeWave({1, 8000, 16, 80}), "short.wav"));
+    const auto first = app->RegisterAudioResource(L"AUDIO_TEST_SHORT_WAV", path);
+    const auto again = app->RegisterAudioResource(L"AUDIO_TEST_SHORT_WAV", L"no such file.wav");
+    EXPECT_EQ(first, again);
+    const auto other = app->RegisterAudioResource(L"AUDIO_TEST_SHORT2_WAV", path);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(first->GetSoundData(), other->GetSoundData());
+    App::DeleteApp();
+}
+
+} // namespace
+} // namespace tessera
