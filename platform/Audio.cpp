@@ -387,11 +387,16 @@ HRESULT AudioVoice::SubmitSourceBuffer(const std::uint8_t* data, std::size_t siz
     }
     auto& voice = core->m_Voices.at(m_Source);
     const std::size_t whole = size - size % voice.m_BlockAlign;
-    if (!data || whole == 0 || loopCount > kLoopInfinite ||
+    if ((!data && size > 0) || loopCount > kLoopInfinite ||
         whole > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max())) {
         return E_INVALIDARG;
     }
     ClearAlError();
+    // Less than one frame: nothing to hear, so nothing is queued and a start ends at once.
+    if (whole == 0) {
+        alSourcei(m_Source, AL_LOOPING, AL_FALSE);
+        return AlResult();
+    }
     if (voice.m_Buffer == 0 || voice.m_Data != data || voice.m_Size != whole) {
         if (voice.m_Buffer != 0) {
             if (SourceInt(m_Source, AL_BUFFERS_QUEUED) > 0) {

@@ -188,7 +188,15 @@ TEST_F(AudioVoiceTest, EndlessLoopPlaysUntilStoppedAndFlushed) {
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
     EXPECT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 256), E_INVALIDARG);
-    EXPECT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), 3, 0), E_INVALIDARG);
+    EXPECT_EQ(voice->SubmitSourceBuffer(nullptr, 4, 0), E_INVALIDARG);
+}
+
+TEST_F(AudioVoiceTest, LessThanAFrameQueuesNothingAndPlaysNothing) {
+    auto voice = MakeVoice();
+    ASSERT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), 3, 0), S_OK);
+    EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
+    ASSERT_EQ(voice->Start(), S_OK);
+    EXPECT_FALSE(voice->IsPlaying());
 }
 
 TEST_F(AudioVoiceTest, ReleasedVoicesPlayOutAndAreThenReclaimed) {
