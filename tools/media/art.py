@@ -333,9 +333,32 @@ def key_cap(img, cx, cy, height, label):
     return w
 
 
+def stick_icon(img, cx, cy, height, label):
+    """Analogue stick seen from above: a ring with a thumb pad and direction ticks."""
+    d = ImageDraw.Draw(img)
+    r = height / 2
+    d.ellipse([cx - r, cy - r, cx + r, cy + r], fill=(15, 18, 28, 255))
+    r1 = r * 0.88
+    d.ellipse([cx - r1, cy - r1, cx + r1, cy + r1], fill=(60, 66, 82, 255))
+    for ang in (0, 90, 180, 270):
+        a = np.radians(ang)
+        tip = (cx + np.cos(a) * r * 0.82, cy + np.sin(a) * r * 0.82)
+        side = np.radians(ang + 90)
+        base = (cx + np.cos(a) * r * 0.6, cy + np.sin(a) * r * 0.6)
+        w = r * 0.14
+        d.polygon([tip, (base[0] + np.cos(side) * w, base[1] + np.sin(side) * w),
+                   (base[0] - np.cos(side) * w, base[1] - np.sin(side) * w)], fill=(220, 225, 235, 255))
+    r2 = r * 0.45
+    d.ellipse([cx - r2, cy - r2, cx + r2, cy + r2], fill=(30, 34, 46, 255), outline=(170, 178, 195, 255),
+              width=max(1, int(r * 0.06)))
+    f = fit_font(label, r2 * 1.2, r2 * 0.9)
+    paint_text(img, label, f, cx, cy, stroke=None)
+    return height
+
+
 def measure_item(item, h):
     kind, label = item
-    if kind == "pad":
+    if kind in ("pad", "stick"):
         return h
     if kind == "start":
         f = fit_font(label, 10 * h, h * 0.38)
@@ -360,6 +383,8 @@ def prompt_row(img, items, cx, cy, h, gap=None, align="centre"):
         mid = x + w / 2
         if kind == "pad":
             pad_button(img, mid, cy, h, label)
+        elif kind == "stick":
+            stick_icon(img, mid, cy, h, label)
         elif kind == "start":
             start_button(img, mid, cy, h, label)
         elif kind == "key":

@@ -38,9 +38,6 @@ def menu_bgm():
         s.arpeggio(L, beat, s.chord_notes(root + 24, q), 4, 0.25, 0.12, kind="bell", pattern=[0, 1, 2, 3, 4, 3, 2, 1])
         s.bass_line(L, beat, root, 4, [(0, 0, 0.9), (1.5, 0, 0.4), (2, 7, 0.9), (3, 12, 0.4), (3.5, 7, 0.4)], 0.45)
     melody = ["E5", "G5", "C6", "B5", "A5", "C6", "E5", "D5", "F5", "A5", "C6", "A5", "G5", "B5", "D6", "B5"]
-    for i, nm in enumerate(melody):
-        if 4 <= (i // 4 * 4) < 16:
-            pass
     for bar in range(8, 16):
         nm = melody[(bar - 8) * 2]
         nm2 = melody[(bar - 8) * 2 + 1]
@@ -203,7 +200,7 @@ def fall():
     f = 900 * (100 / 900) ** (t / t[-1])
     f = f * (1 + 0.03 * np.sin(2 * np.pi * 9 * t))
     x = np.sin(2 * np.pi * np.cumsum(f) / s.SR) * (1 - t / t[-1]) ** 0.7
-    return s.fx(s.lowpass(x, 3000) * 0.9)
+    return s.fx(s.lowpass(x, 3000), 0.65)
 
 
 def score_count():
@@ -220,7 +217,7 @@ def alert():
         parts.append((k * 0.3, s.voice("square", n("A5"), 0.13, 1.0, a=0.005, d=0.02, s=0.8, r=0.02, cutoff=2500), 0.5))
         parts.append((k * 0.3 + 0.15, s.voice("square", n("E5"), 0.13, 1.0, a=0.005, d=0.02, s=0.8, r=0.02,
                                               cutoff=2500), 0.5))
-    return s.fx(s.mix(1.3, *parts))
+    return s.fx(s.mix(1.3, *parts), 0.6)
 
 
 EFFECTS = {

@@ -138,12 +138,12 @@ def mode_label(text):
 
 def mode_icon():
     """ModeIcon.png: hollow highlight frame. Drawn 11 x 2.25 in the menu and 11 x 4.5 by the pause
-    cursor, both hanging from the same top edge; the box spans v 0.17..0.83 so it rings the entry in
+    cursor, both hanging from the same top edge; the box spans v 0.2..0.8 so it rings the entry in
     both (menu entry text at v 0.5 of the box, pause entry text at the box's centre)."""
     w, h = 1024, 256
     img = art.canvas(w, h)
     W, H = img.size
-    y0, y1 = H * 0.17, H * 0.83
+    y0, y1 = H * 0.2, H * 0.8
     x0, x1 = W * 0.012, W * 0.988
     glow = Image.new("L", img.size, 0)
     ImageDraw.Draw(glow).rounded_rectangle([x0, y0, x1, y1], radius=H * 0.16, outline=255, width=int(H * 0.06))

@@ -24,8 +24,9 @@ def sky(w=2048, h=1024, seed=11):
     n2 = art.fbm(h, w, seed + 2, octaves=7, base=0.35)
     n3 = art.fbm(h, w, seed + 3, octaves=5, base=0.25)
     # Two nebulae: violet-magenta and teal, shaped by thresholded noise.
-    neb_a = np.clip((n1 - 0.52) / 0.3, 0, 1) ** 1.7 * (0.6 + 0.4 * band)
-    neb_b = np.clip((n2 - 0.55) / 0.3, 0, 1) ** 1.8 * (0.5 + 0.5 * band)
+    wisp = art.fbm(h, w, seed + 4, octaves=6, base=0.12, falloff=0.7)
+    neb_a = np.clip((n1 - 0.47) / 0.3, 0, 1) ** 1.6 * (0.6 + 0.4 * band) * (0.35 + 1.1 * wisp)
+    neb_b = np.clip((n2 - 0.5) / 0.3, 0, 1) ** 1.7 * (0.5 + 0.5 * band) * (0.35 + 1.1 * (1 - wisp))
     dust = np.clip((n3 - 0.45) / 0.5, 0, 1)
     base += neb_a[..., None] * np.array([0.30, 0.08, 0.36], np.float32)
     base += neb_b[..., None] * np.array([0.03, 0.22, 0.30], np.float32)

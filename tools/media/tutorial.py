@@ -14,6 +14,8 @@ SPACE = ("key", "Space")
 START = ("start", "START")
 ENTER = ("key", "Enter")
 SL = ("txt", "/")
+LSTICK = ("stick", "L")
+RSTICK = ("stick", "R")
 
 
 def t(s):
@@ -24,6 +26,7 @@ class Page:
     def __init__(self, title, index, count):
         self.img = art.canvas(W0, H0)
         self.W, self.H = self.img.size
+        self.lines = []
         W, H = self.W, self.H
         d = ImageDraw.Draw(self.img)
         d.rounded_rectangle([W * 0.01, H * 0.01, W * 0.99, H * 0.99], radius=W * 0.03, fill=(6, 12, 30, 235),
@@ -37,15 +40,26 @@ class Page:
         art.paint_text(self.img, f"{index}/{count}", pf, W * 0.96, H * 0.08, align="right",
                        top=(190, 210, 240), bottom=(160, 185, 225), glow=None)
 
-    def line(self, items, y, h=0.085, x=0.05):
-        hh = art.fit_prompt(items, self.W * (0.96 - x), self.H * h)
-        art.prompt_row(self.img, items, self.W * x, self.H * y, hh, align="left")
+    def line(self, items):
+        """Queues a line of text and icons; done() draws all lines at one common size."""
+        self.lines.append(items)
 
     def footer(self, word):
         items = [A, SL, SPACE, t(word)]
-        art.prompt_row(self.img, items, self.W * 0.96, self.H * 0.92, self.H * 0.075, align="right")
+        art.prompt_row(self.img, items, self.W * 0.96, self.H * 0.925, self.H * 0.07, align="right")
+
+    def _draw_lines(self):
+        if not self.lines:
+            return
+        hh = min(art.fit_prompt(items, self.W * 0.9, self.H * 0.085) for items in self.lines)
+        step = self.H * (0.105 if len(self.lines) < 4 else 0.094)
+        y = self.H * (0.68 if len(self.lines) < 4 else 0.665) - step * (len(self.lines) - 1) / 2
+        for items in self.lines:
+            art.prompt_row(self.img, items, self.W * 0.05, y, hh, align="left")
+            y += step
 
     def done(self):
+        self._draw_lines()
         return art.finish(self.img, W0, H0)
 
     # ---- diagram pieces (coordinates as fractions of the page)
@@ -67,7 +81,7 @@ class Page:
 
     def goal(self, x, y):
         W, H = self.W, self.H
-        w, h = int(W * 0.09), int(H * 0.2)
+        w, h = int(W * 0.09), int(H * 0.16)
         v = np.linspace(0, 1, h, dtype=np.float32)[:, None] * np.ones((1, w), np.float32)
         u = np.linspace(-1, 1, w, dtype=np.float32)[None, :]
         a = (v ** 1.5) * (1 - np.abs(u) ** 4) * 0.9
@@ -120,45 +134,45 @@ GOLD = (245, 200, 70)
 
 def page0():
     p = Page("HOW TO PLAY", 1, 3)
-    p.platform(0.08, 0.92, 0.4)
-    p.ball(0.16, 0.35, 0.05, GOLD)
-    p.caption("MAIN BALL", 0.16, 0.25)
-    p.path([(0.23, 0.36), (0.5, 0.33), (0.76, 0.36)])
-    p.goal(0.84, 0.41)
-    p.line([t("Roll the main ball to the goal.")], 0.58)
-    p.line([t("Move:"), ("key", "stick"), SL, ("key", "W A S D")], 0.68)
-    p.line([t("Camera:"), ("key", "right stick"), SL, ("key", "I J K L")], 0.78)
+    p.platform(0.08, 0.92, 0.37)
+    p.ball(0.16, 0.32, 0.05, GOLD)
+    p.caption("MAIN BALL", 0.16, 0.22)
+    p.path([(0.23, 0.33), (0.5, 0.30), (0.76, 0.33)])
+    p.goal(0.84, 0.38)
+    p.line([t("Roll the main ball to the goal.")])
+    p.line([t("Move:"), LSTICK, SL, ("key", "W A S D")])
+    p.line([t("Camera:"), RSTICK, SL, ("key", "I J K L")])
     p.footer("NEXT")
     return p.done()
 
 
 def page1():
     p = Page("RECORD AN ALTER", 2, 3)
-    p.platform(0.08, 0.92, 0.4)
-    p.ball(0.2, 0.35, 0.05, BLUE)
-    p.caption("ALTER", 0.2, 0.25)
-    p.path([(0.27, 0.36), (0.55, 0.3), (0.8, 0.36)], colour=(140, 190, 255))
-    p.caption("REC  0 - 30 s", 0.55, 0.24, colour=((255, 150, 150), (230, 90, 90)))
-    p.line([t("The marked alter is selected.")], 0.55)
-    p.line([A, SL, SPACE, t("starts its recording.")], 0.65)
-    p.line([t("Steer it:"), ("key", "stick"), SL, ("key", "W A S D")], 0.75)
-    p.line([A, SL, SPACE, t("again stops it.")], 0.85, x=0.05)
+    p.platform(0.08, 0.92, 0.37)
+    p.ball(0.2, 0.32, 0.05, BLUE)
+    p.caption("ALTER", 0.2, 0.22)
+    p.path([(0.27, 0.33), (0.55, 0.27), (0.8, 0.33)], colour=(140, 190, 255))
+    p.caption("REC  0 - 30 s", 0.55, 0.21, colour=((255, 150, 150), (230, 90, 90)))
+    p.line([t("The marked alter is selected.")])
+    p.line([A, SL, SPACE, t("starts its recording.")])
+    p.line([t("Steer it:"), LSTICK, SL, ("key", "W A S D")])
+    p.line([A, SL, SPACE, t("again stops it.")])
     p.footer("NEXT")
     return p.done()
 
 
 def page2():
     p = Page("RUN TO THE GOAL", 3, 3)
-    p.platform(0.08, 0.92, 0.4)
-    p.ball(0.16, 0.35, 0.05, GOLD)
-    p.ball(0.45, 0.36, 0.04, BLUE)
-    p.caption("REPLAY", 0.45, 0.26)
-    p.path([(0.23, 0.36), (0.5, 0.3), (0.76, 0.36)], colour=(255, 140, 120))
-    p.goal(0.84, 0.41)
-    p.line([t("Then the main ball is selected.")], 0.55)
-    p.line([A, SL, SPACE, t("runs it: 30 seconds.")], 0.65)
-    p.line([t("The alters replay as you run.")], 0.75)
-    p.line([t("Pause:"), START, SL, ENTER], 0.85)
+    p.platform(0.08, 0.92, 0.37)
+    p.ball(0.16, 0.32, 0.05, GOLD)
+    p.ball(0.45, 0.33, 0.04, BLUE)
+    p.caption("REPLAY", 0.45, 0.23)
+    p.path([(0.23, 0.33), (0.5, 0.27), (0.76, 0.33)], colour=(255, 140, 120))
+    p.goal(0.84, 0.38)
+    p.line([t("Then the main ball is selected.")])
+    p.line([A, SL, SPACE, t("runs it: 30 seconds.")])
+    p.line([t("The alters replay as you run.")])
+    p.line([t("Pause:"), START, SL, ENTER])
     p.footer("CLOSE")
     return p.done()
 
@@ -172,9 +186,9 @@ def page3():
     p.platform(0.62, 0.86, 0.34, depth=0.09, colour=tuple(int(0.4 * 255 + 0.6 * c) for c in CHANNELS["blue"]))
     p.arrow_up(0.74, 0.27, 0.07, colour=(200, 225, 255))
     p.caption("LIFT RISES", 0.74, 0.5)
-    p.line([t("Alters press the switches they touch.")], 0.6)
-    p.line([t("A switch moves the traps of its colour:")], 0.7)
-    p.line([t("lifts, pistons and ghost blocks.")], 0.8)
+    p.line([t("Alters press the switches they touch.")])
+    p.line([t("A switch moves the traps of its colour:")])
+    p.line([t("lifts, pistons and ghost blocks.")])
     p.footer("CLOSE")
     return p.done()
 
@@ -188,9 +202,9 @@ def page4():
     p.ball(0.62, 0.37, 0.045, BLUE)
     p.caption("ALTER 2: REC", 0.62, 0.25, colour=((255, 150, 150), (230, 90, 90)))
     p.path([(0.68, 0.37), (0.88, 0.37)], colour=(140, 190, 255))
-    p.line([t("Recorded alters replay their moves")], 0.6)
-    p.line([t("while you record the next alter,")], 0.7)
-    p.line([t("and again during the run.")], 0.8)
+    p.line([t("Recorded alters replay their moves")])
+    p.line([t("while you record the next alter,")])
+    p.line([t("and again during the run.")])
     p.footer("NEXT")
     return p.done()
 
@@ -212,9 +226,9 @@ def page5():
     p.caption("0 s", 0.1, 0.25)
     p.caption("30 s", 0.9, 0.25)
     p.caption("SWITCH MARKS", 0.5, 0.47)
-    p.line([t("The bar runs with each recording and run.")], 0.6)
-    p.line([t("Marks show when switches were pressed:")], 0.7)
-    p.line([t("use them to time the next alter.")], 0.8)
+    p.line([t("The bar runs with each recording and run.")])
+    p.line([t("Marks show when switches were pressed:")])
+    p.line([t("use them to time the next alter.")])
     p.footer("CLOSE")
     return p.done()
 
@@ -232,9 +246,9 @@ def page6():
     p.caption("FALL", 0.75, 0.44, colour=((255, 170, 160), (230, 100, 90)))
     p.ball(0.88, 0.3, 0.02, (150, 150, 155))
     p.caption("BULLET", 0.88, 0.22)
-    p.line([t("A fall or a bullet hit fails the attempt,")], 0.6)
-    p.line([t("and so does a run over 30 seconds.")], 0.7)
-    p.line([t("All restart; the recordings stay.")], 0.8)
+    p.line([t("A fall or a bullet hit fails the attempt,")])
+    p.line([t("and so does a run over 30 seconds.")])
+    p.line([t("All restart; the recordings stay.")])
     p.footer("NEXT")
     return p.done()
 
@@ -249,10 +263,10 @@ def page7():
             d.rounded_rectangle([W * 0.3, H * (y - 0.035), W * 0.7, H * (y + 0.035)], radius=H * 0.02,
                                 outline=(255, 255, 255, 255), width=int(H * 0.006))
         p.caption(s, 0.5, y, size=0.03)
-    p.line([START, SL, ENTER, t("pauses the game.")], 0.58)
-    p.line([("key", "stick"), SL, ("key", "W"), ("key", "S"), t("choose,"), A, SL, SPACE, t("confirm.")], 0.69,
-           h=0.075)
-    p.line([t("RETRY starts the stage afresh.")], 0.8)
+    p.line([START, SL, ENTER, t("pauses the game.")])
+    p.line([LSTICK, SL, ("key", "W"), ("key", "S"), t("chooses an entry,")])
+    p.line([A, SL, SPACE, t("confirms it.")])
+    p.line([t("RETRY starts the stage afresh.")])
     p.footer("CLOSE")
     return p.done()
 
@@ -269,9 +283,9 @@ def page8():
         d.polygon([(c[0], c[1] - s), (c[0] + s * 0.7, c[1]), (c[0], c[1])], fill=(255, 240, 150, 255))
     p.caption("ITEMS", 0.32, 0.45)
     p.caption("+ FAST CLEAR", 0.72, 0.34, size=0.045, colour=((255, 240, 170), (230, 160, 40)))
-    p.line([t("Collect the yellow items and reach")], 0.6)
-    p.line([t("the goal fast for a higher score.")], 0.7)
-    p.line([t("This is the last tutorial stage!")], 0.8)
+    p.line([t("Collect the yellow items and reach")])
+    p.line([t("the goal fast for a higher score.")])
+    p.line([t("This is the last tutorial stage!")])
     p.footer("CLOSE")
     return p.done()
 
