@@ -9,14 +9,13 @@ namespace tessera {
 namespace {
 
 using testing::MakeWave;
-using testing::WaveSpec;
 using testing::WriteTempFile;
 
 std::wstring WidePath(const std::filesystem::path& path) {
     return path.wstring();
 }
 
-// The exception's message part, the text before its first line break.
+// The exception's message: the text before its first line break.
 std::wstring MessageOf(const BaseException& e) {
     return e.GetText().substr(0, e.GetText().find(L"\r\n"));
 }

@@ -10,7 +10,6 @@ namespace tessera::platform {
 namespace {
 
 using tessera::testing::MakeWave;
-using tessera::testing::WaveSpec;
 
 // Decodes the whole file; S_OK with every byte, or the first failure.
 HRESULT DecodeAll(const std::vector<std::uint8_t>& file, WaveFormat& format, std::vector<std::uint8_t>& pcm) {

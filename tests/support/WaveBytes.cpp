@@ -41,9 +41,9 @@ TempFolderCleanup g_Cleanup;
 
 } // namespace
 
-std::vector<std::uint8_t> MakeWave(const WaveSpec& spec) {
-    const std::uint32_t blockAlign = spec.channels * spec.bits / 8u;
-    const std::uint32_t dataSize = blockAlign * spec.frames;
+std::vector<std::uint8_t> MakeWave(const WaveShape& shape) {
+    const std::uint32_t blockAlign = shape.channels * shape.bits / 8u;
+    const std::uint32_t dataSize = blockAlign * shape.frames;
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataSize);
     PutTag(out, "RIFF");
@@ -52,16 +52,16 @@ std::vector<std::uint8_t> MakeWave(const WaveSpec& spec) {
     PutTag(out, "fmt ");
     Put32(out, 16);
     Put16(out, 1);
-    Put16(out, spec.channels);
-    Put32(out, spec.rate);
-    Put32(out, spec.rate * blockAlign);
+    Put16(out, shape.channels);
+    Put32(out, shape.rate);
+    Put32(out, shape.rate * blockAlign);
     Put16(out, blockAlign);
-    Put16(out, spec.bits);
+    Put16(out, shape.bits);
     PutTag(out, "data");
     Put32(out, dataSize);
-    const std::uint32_t samples = spec.frames * spec.channels;
+    const std::uint32_t samples = shape.frames * shape.channels;
     for (std::uint32_t i = 0; i < samples; ++i) {
-        if (spec.bits == 8) {
+        if (shape.bits == 8) {
             out.push_back(static_cast<std::uint8_t>(1 + i % 200));
         } else {
             Put16(out, 1 + i % 20000);

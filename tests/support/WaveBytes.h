@@ -7,7 +7,7 @@
 
 namespace tessera::testing {
 
-struct WaveSpec {
+struct WaveShape {
     std::uint16_t channels = 2;
     std::uint32_t rate = 44100;
     std::uint16_t bits = 16;
@@ -15,7 +15,7 @@ struct WaveSpec {
 };
 
 // Samples are a ramp, so every byte position is told apart and no frame is silent.
-std::vector<std::uint8_t> MakeWave(const WaveSpec& spec);
+std::vector<std::uint8_t> MakeWave(const WaveShape& shape);
 // Writes the bytes to a new file in the test's temporary folder and returns its path.
 std::filesystem::path WriteTempFile(const std::vector<std::uint8_t>& bytes, const char* name);
 
