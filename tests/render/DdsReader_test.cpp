@@ -14,15 +14,15 @@ namespace {
 using test::Bytes;
 using test::Cc;
 using test::Dds;
-using test::DdsSpec;
+using test::DdsFields;
 
 HRESULT Read(const Bytes& file, ImageSet& set, ImageInfo* info = nullptr) {
     return ReadDdsMemory(file.data(), file.size(), info, set);
 }
 
-DdsSpec Legacy(std::uint32_t pfFlags, std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b,
-               std::uint32_t a) {
-    DdsSpec s;
+DdsFields Legacy(std::uint32_t pfFlags, std::uint32_t bits, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                 std::uint32_t a) {
+    DdsFields s;
     s.pfFlags = pfFlags;
     s.bits = bits;
     s.masks[0] = r;
@@ -32,8 +32,8 @@ DdsSpec Legacy(std::uint32_t pfFlags, std::uint32_t bits, std::uint32_t r, std::
     return s;
 }
 
-DdsSpec FourCcSpec(std::uint32_t code) {
-    DdsSpec s;
+DdsFields FourCcFields(std::uint32_t code) {
+    DdsFields s;
     s.pfFlags = 0x4;
     s.fourCc = code;
     s.bits = 0;
@@ -45,22 +45,22 @@ DdsSpec FourCcSpec(std::uint32_t code) {
 TEST(DdsReaderTest, LegacyLayoutsGiveTheirFormats) {
     struct Case {
         const char* what;
-        DdsSpec spec;
+        DdsFields fields;
         std::size_t dataBytes;
         gpu::Format format;
         std::uint32_t miscFlags2;
         std::size_t rowPitch;
     };
     const Case cases[] = {
-        {"DXT1", FourCcSpec(Cc("DXT1")), 8, gpu::Format::BC1_UNORM, 0, 8},
-        {"DXT2", FourCcSpec(Cc("DXT2")), 16, gpu::Format::BC2_UNORM, 2, 16},
-        {"DXT3", FourCcSpec(Cc("DXT3")), 16, gpu::Format::BC2_UNORM, 0, 16},
-        {"DXT4", FourCcSpec(Cc("DXT4")), 16, gpu::Format::BC3_UNORM, 2, 16},
-        {"ATI2", FourCcSpec(Cc("ATI2")), 16, gpu::Format::BC5_UNORM, 0, 16},
-        {"BC4S", FourCcSpec(Cc("BC4S")), 8, gpu::Format::BC4_SNORM, 0, 8},
-        {"RGBG", FourCcSpec(Cc("RGBG")), 8, gpu::Format::R8G8_B8G8_UNORM, 0, 4},
-        {"code 113", FourCcSpec(113), 32, gpu::Format::R16G16B16A16_FLOAT, 0, 16},
-        {"code 116", FourCcSpec(116), 64, gpu::Format::R32G32B32A32_FLOAT, 0, 32},
+        {"DXT1", FourCcFields(Cc("DXT1")), 8, gpu::Format::BC1_UNORM, 0, 8},
+        {"DXT2", FourCcFields(Cc("DXT2")), 16, gpu::Format::BC2_UNORM, 2, 16},
+        {"DXT3", FourCcFields(Cc("DXT3")), 16, gpu::Format::BC2_UNORM, 0, 16},
+        {"DXT4", FourCcFields(Cc("DXT4")), 16, gpu::Format::BC3_UNORM, 2, 16},
+        {"ATI2", FourCcFields(Cc("ATI2")), 16, gpu::Format::BC5_UNORM, 0, 16},
+        {"BC4S", FourCcFields(Cc("BC4S")), 8, gpu::Format::BC4_SNORM, 0, 8},
+        {"RGBG", FourCcFields(Cc("RGBG")), 8, gpu::Format::R8G8_B8G8_UNORM, 0, 4},
+        {"code 113", FourCcFields(113), 32, gpu::Format::R16G16B16A16_FLOAT, 0, 16},
+        {"code 116", FourCcFields(116), 64, gpu::Format::R32G32B32A32_FLOAT, 0, 32},
         {"BGRA", Legacy(0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 16, gpu::Format::B8G8R8A8_UNORM, 0, 8},
         {"BGRX", Legacy(0x40, 32, 0xFF0000, 0xFF00, 0xFF, 0), 16, gpu::Format::B8G8R8X8_UNORM, 0, 8},
         {"RGBA", Legacy(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), 16, gpu::Format::R8G8B8A8_UNORM, 0, 8},
@@ -73,12 +73,12 @@ TEST(DdsReaderTest, LegacyLayoutsGiveTheirFormats) {
         {"A8", Legacy(0x2, 8, 0, 0, 0, 0xFF), 4, gpu::Format::A8_UNORM, 0, 2},
         {"R32F by masks", Legacy(0x40, 32, 0xFFFFFFFF, 0, 0, 0), 16, gpu::Format::R32_FLOAT, 0, 8},
         {"4444", Legacy(0x41, 16, 0xF00, 0xF0, 0xF, 0xF000), 8, gpu::Format::B4G4R4A4_UNORM, 0, 4},
-        {"YUY2", FourCcSpec(Cc("YUY2")), 8, gpu::Format::YUY2, 0, 4},
+        {"YUY2", FourCcFields(Cc("YUY2")), 8, gpu::Format::YUY2, 0, 4},
     };
     for (const Case& c : cases) {
         ImageSet set;
         ImageInfo info;
-        ASSERT_EQ(Read(Dds(c.spec, Bytes(c.dataBytes, 0x5A)), set, &info), S_OK) << c.what;
+        ASSERT_EQ(Read(Dds(c.fields, Bytes(c.dataBytes, 0x5A)), set, &info), S_OK) << c.what;
         EXPECT_EQ(info.format, c.format) << c.what;
         EXPECT_EQ(info.miscFlags2, c.miscFlags2) << c.what;
         EXPECT_EQ(info.dimension, ImageDimension::Texture2D) << c.what;
@@ -90,33 +90,33 @@ TEST(DdsReaderTest, LegacyLayoutsGiveTheirFormats) {
 TEST(DdsReaderTest, LegacyLayoutsAreConvertedOnTheWayIn) {
     struct Case {
         const char* what;
-        DdsSpec spec;
+        DdsFields fields;
         Bytes data;
         gpu::Format format;
         Bytes pixels;
     };
-    DdsSpec wide = Legacy(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    DdsFields wide = Legacy(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0);
     wide.width = 2;
     wide.height = 1;
-    DdsSpec opaque = Legacy(0x40, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    DdsFields opaque = Legacy(0x40, 32, 0xFF, 0xFF00, 0xFF0000, 0);
     opaque.width = 2;
     opaque.height = 1;
-    DdsSpec swapped = Legacy(0x40, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000);
+    DdsFields swapped = Legacy(0x40, 32, 0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000);
     swapped.width = swapped.height = 1;
-    DdsSpec asStored = Legacy(0x40, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000);
+    DdsFields asStored = Legacy(0x40, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000);
     asStored.width = asStored.height = 1;
-    DdsSpec x1555 = Legacy(0x40, 16, 0x7C00, 0x3E0, 0x1F, 0);
+    DdsFields x1555 = Legacy(0x40, 16, 0x7C00, 0x3E0, 0x1F, 0);
     x1555.width = x1555.height = 1;
-    DdsSpec x4444 = Legacy(0x40, 16, 0xF00, 0xF0, 0xF, 0);
+    DdsFields x4444 = Legacy(0x40, 16, 0xF00, 0xF0, 0xF, 0);
     x4444.width = x4444.height = 1;
-    DdsSpec a8332 = Legacy(0x40, 16, 0xE0, 0x1C, 0x3, 0xFF00);
+    DdsFields a8332 = Legacy(0x40, 16, 0xE0, 0x1C, 0x3, 0xFF00);
     a8332.width = a8332.height = 1;
-    DdsSpec r332 = Legacy(0x40, 8, 0xE0, 0x1C, 0x3, 0);
+    DdsFields r332 = Legacy(0x40, 8, 0xE0, 0x1C, 0x3, 0);
     r332.width = 2;
     r332.height = 1;
-    DdsSpec a4l4 = Legacy(0x20000, 8, 0xF, 0, 0, 0xF0);
+    DdsFields a4l4 = Legacy(0x20000, 8, 0xF, 0, 0, 0xF0);
     a4l4.width = a4l4.height = 1;
-    DdsSpec uyvy = FourCcSpec(Cc("UYVY"));
+    DdsFields uyvy = FourCcFields(Cc("UYVY"));
     uyvy.width = 2;
     uyvy.height = 1;
     const Case cases[] = {
@@ -152,7 +152,7 @@ TEST(DdsReaderTest, LegacyLayoutsAreConvertedOnTheWayIn) {
     };
     for (const Case& c : cases) {
         ImageSet set;
-        ASSERT_EQ(Read(Dds(c.spec, c.data), set), S_OK) << c.what;
+        ASSERT_EQ(Read(Dds(c.fields, c.data), set), S_OK) << c.what;
         EXPECT_EQ(set.GetInfo().format, c.format) << c.what;
         ASSERT_EQ(set.GetByteSize(), c.pixels.size()) << c.what;
         EXPECT_EQ(Bytes(set.GetPixels(), set.GetPixels() + set.GetByteSize()), c.pixels) << c.what;
@@ -163,7 +163,7 @@ TEST(DdsReaderTest, PalettesExpandToTheirEntries) {
     Bytes palette(1024, 0);
     for (int i = 0; i < 256; ++i)
         test::Put32(palette, 4 * i, 0x00010203u * i + 0x10);
-    DdsSpec eight = Legacy(0x20, 8, 0, 0, 0, 0);
+    DdsFields eight = Legacy(0x20, 8, 0, 0, 0, 0);
     eight.width = 2;
     eight.height = 1;
     Bytes file = Dds(eight, palette);
@@ -173,7 +173,7 @@ TEST(DdsReaderTest, PalettesExpandToTheirEntries) {
     EXPECT_EQ(set.GetInfo().format, gpu::Format::R8G8B8A8_UNORM);
     EXPECT_EQ(Bytes(set.GetPixels(), set.GetPixels() + 8), (Bytes{0x16, 0x04, 0x02, 0x00, 0x10, 0, 0, 0}));
 
-    DdsSpec withAlpha = Legacy(0x20, 16, 0, 0, 0, 0);
+    DdsFields withAlpha = Legacy(0x20, 16, 0, 0, 0, 0);
     withAlpha.width = withAlpha.height = 1;
     file = Dds(withAlpha, palette);
     test::Append(file, {1, 0x80});
@@ -187,7 +187,7 @@ TEST(DdsReaderTest, PalettesExpandToTheirEntries) {
 
 TEST(DdsReaderTest, MipChainsArraysCubesAndVolumes) {
     ImageSet set;
-    DdsSpec mips = Legacy(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    DdsFields mips = Legacy(0x41, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
     mips.width = 4;
     mips.height = 4;
     mips.mipCount = 3;
@@ -196,7 +196,7 @@ TEST(DdsReaderTest, MipChainsArraysCubesAndVolumes) {
     EXPECT_EQ(set.GetImages()[1].rowPitch, 8u);
     EXPECT_EQ(set.GetImages()[2].slicePitch, 4u);
 
-    DdsSpec cubes;
+    DdsFields cubes;
     cubes.dx10 = true;
     cubes.format = 28;
     cubes.miscFlag = 0x4;
@@ -208,7 +208,7 @@ TEST(DdsReaderTest, MipChainsArraysCubesAndVolumes) {
     EXPECT_TRUE(info.IsCubeMap());
     EXPECT_EQ(set.GetImageCount(), 12u);
 
-    DdsSpec legacyCube = mips;
+    DdsFields legacyCube = mips;
     legacyCube.mipCount = 1;
     legacyCube.width = legacyCube.height = 1;
     legacyCube.caps2 = 0xFE00;
@@ -217,7 +217,7 @@ TEST(DdsReaderTest, MipChainsArraysCubesAndVolumes) {
     legacyCube.caps2 = 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000; // five faces
     EXPECT_EQ(Read(Dds(legacyCube, Bytes(24, 0)), set), kResultNotSupported);
 
-    DdsSpec volume = mips;
+    DdsFields volume = mips;
     volume.flags |= 0x800000;
     volume.width = volume.height = volume.depth = 2;
     volume.mipCount = 2;
@@ -225,7 +225,7 @@ TEST(DdsReaderTest, MipChainsArraysCubesAndVolumes) {
     EXPECT_EQ(info.dimension, ImageDimension::Texture3D);
     EXPECT_EQ(set.GetImageCount(), 3u);
 
-    DdsSpec line;
+    DdsFields line;
     line.dx10 = true;
     line.dimension = 2;
     line.width = 4;
@@ -241,31 +241,31 @@ TEST(DdsReaderTest, BadHeadersGiveTheirCodes) {
         HRESULT result;
     };
     auto dx10 = [](auto edit) {
-        DdsSpec s;
+        DdsFields s;
         s.dx10 = true;
         edit(s);
         return Dds(s, Bytes(16, 0));
     };
-    Bytes badMagic = Dds(DdsSpec{}, Bytes(16, 0));
+    Bytes badMagic = Dds(DdsFields{}, Bytes(16, 0));
     badMagic[0] = 'X';
-    Bytes badSize = Dds(DdsSpec{}, Bytes(16, 0));
+    Bytes badSize = Dds(DdsFields{}, Bytes(16, 0));
     badSize[4] = 100;
-    Bytes cutExtension = dx10([](DdsSpec&) {});
+    Bytes cutExtension = dx10([](DdsFields&) {});
     cutExtension.resize(140);
     const Case cases[] = {
         {"shorter than a header", Bytes(127, 0), E_FAIL},
         {"wrong magic", badMagic, E_FAIL},
         {"wrong header size", badSize, E_FAIL},
         {"extension header cut short", cutExtension, E_FAIL},
-        {"header only", test::DdsHeader(DdsSpec{}), E_FAIL},
-        {"array size 0", dx10([](DdsSpec& s) { s.arraySize = 0; }), kResultInvalidData},
-        {"format 0", dx10([](DdsSpec& s) { s.format = 0; }), kResultNotSupported},
-        {"format 121", dx10([](DdsSpec& s) { s.format = 121; }), kResultNotSupported},
-        {"palettized format", dx10([](DdsSpec& s) { s.format = 113; }), kResultNotSupported},
-        {"dimension 5", dx10([](DdsSpec& s) { s.dimension = 5; }), kResultInvalidData},
-        {"1D of height 2", dx10([](DdsSpec& s) { s.dimension = 2; }), kResultInvalidData},
-        {"3D without the volume flag", dx10([](DdsSpec& s) { s.dimension = 4; }), kResultInvalidData},
-        {"3D array", dx10([](DdsSpec& s) {
+        {"header only", test::DdsHeader(DdsFields{}), E_FAIL},
+        {"array size 0", dx10([](DdsFields& s) { s.arraySize = 0; }), kResultInvalidData},
+        {"format 0", dx10([](DdsFields& s) { s.format = 0; }), kResultNotSupported},
+        {"format 121", dx10([](DdsFields& s) { s.format = 121; }), kResultNotSupported},
+        {"palettized format", dx10([](DdsFields& s) { s.format = 113; }), kResultNotSupported},
+        {"dimension 5", dx10([](DdsFields& s) { s.dimension = 5; }), kResultInvalidData},
+        {"1D of height 2", dx10([](DdsFields& s) { s.dimension = 2; }), kResultInvalidData},
+        {"3D without the volume flag", dx10([](DdsFields& s) { s.dimension = 4; }), kResultInvalidData},
+        {"3D array", dx10([](DdsFields& s) {
              s.dimension = 4;
              s.flags |= 0x800000;
              s.arraySize = 2;
@@ -273,8 +273,8 @@ TEST(DdsReaderTest, BadHeadersGiveTheirCodes) {
          kResultNotSupported},
         {"legacy layout not in the table", Dds(Legacy(0x40, 32, 1, 2, 4, 8), Bytes(16, 0)),
          kResultNotSupported},
-        {"zero width", dx10([](DdsSpec& s) { s.width = 0; }), E_INVALIDARG},
-        {"too many mips", dx10([](DdsSpec& s) { s.mipCount = 3; }), E_INVALIDARG},
+        {"zero width", dx10([](DdsFields& s) { s.width = 0; }), E_INVALIDARG},
+        {"too many mips", dx10([](DdsFields& s) { s.mipCount = 3; }), E_INVALIDARG},
     };
     for (const Case& c : cases) {
         ImageSet set;
@@ -287,21 +287,21 @@ TEST(DdsReaderTest, BadHeadersGiveTheirCodes) {
 }
 
 TEST(DdsReaderTest, DataMustHoldTheWholeImage) {
-    DdsSpec s;
+    DdsFields s;
     s.dx10 = true;
     ImageSet set;
     EXPECT_EQ(Read(Dds(s, Bytes(17, 0)), set), S_OK);
     EXPECT_EQ(Read(Dds(s, Bytes(15, 0)), set), E_FAIL);
     EXPECT_TRUE(set.IsEmpty());
     // The expanded 24-bit source must be there in full as well.
-    DdsSpec wide = Legacy(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    DdsFields wide = Legacy(0x40, 24, 0xFF0000, 0xFF00, 0xFF, 0);
     EXPECT_EQ(Read(Dds(wide, Bytes(12, 0)), set), S_OK);
     EXPECT_EQ(Read(Dds(wide, Bytes(11, 0)), set), E_FAIL);
 }
 
 TEST(DdsReaderTest, ReadsFilesAndReportsMissingOnes) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "dds_reader_test.dds";
-    DdsSpec s;
+    DdsFields s;
     s.dx10 = true;
     const Bytes file = Dds(s, Bytes(16, 9));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());

@@ -38,7 +38,7 @@ constexpr std::uint32_t Cc(const char (&s)[5]) {
 
 // ---- DDS ----
 
-struct DdsSpec {
+struct DdsFields {
     std::uint32_t flags = 0x1007; // caps, height, width, pixel format
     std::uint32_t width = 2;
     std::uint32_t height = 2;
@@ -58,7 +58,7 @@ struct DdsSpec {
     std::uint32_t miscFlags2 = 0;
 };
 
-inline Bytes DdsHeader(const DdsSpec& s) {
+inline Bytes DdsHeader(const DdsFields& s) {
     Bytes b(s.dx10 ? 148 : 128, 0);
     Put32(b, 0, 0x20534444);
     Put32(b, 4, 124);
@@ -85,7 +85,7 @@ inline Bytes DdsHeader(const DdsSpec& s) {
     return b;
 }
 
-inline Bytes Dds(const DdsSpec& s, const Bytes& pixels) {
+inline Bytes Dds(const DdsFields& s, const Bytes& pixels) {
     Bytes b = DdsHeader(s);
     Append(b, pixels);
     return b;
@@ -93,7 +93,7 @@ inline Bytes Dds(const DdsSpec& s, const Bytes& pixels) {
 
 // ---- TGA ----
 
-struct TgaSpec {
+struct TgaFields {
     std::uint8_t idLength = 0;
     std::uint8_t colorMapType = 0;
     std::uint8_t imageType = 2;
@@ -104,7 +104,7 @@ struct TgaSpec {
     std::uint8_t descriptor = 0;
 };
 
-inline Bytes Tga(const TgaSpec& s, const Bytes& data) {
+inline Bytes Tga(const TgaFields& s, const Bytes& data) {
     Bytes b(18, 0);
     b[0] = s.idLength;
     b[1] = s.colorMapType;
@@ -162,7 +162,7 @@ inline Bytes ZlibStored(const Bytes& raw) {
     return z;
 }
 
-struct PngSpec {
+struct PngFields {
     std::uint32_t width = 2;
     std::uint32_t height = 2;
     std::uint8_t bitDepth = 8;
@@ -174,7 +174,7 @@ struct PngSpec {
 };
 
 // rows: the packed rows without filter bytes (filter 0 is added).
-inline Bytes Png(const PngSpec& s, const std::vector<Bytes>& rows) {
+inline Bytes Png(const PngFields& s, const std::vector<Bytes>& rows) {
     Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes ihdr;
     AppendBe32(ihdr, s.width);

@@ -144,7 +144,7 @@ void ExpectRefusedCheaply(const Case& c) {
 }
 
 TEST(ImageLimitsTest, TheProbeSeesPixelMemory) {
-    test::DdsSpec s;
+    test::DdsFields s;
     s.dx10 = true;
     s.width = s.height = 128;
     const Bytes file = test::Dds(s, Bytes(128 * 128 * 4, 0));
@@ -156,53 +156,53 @@ TEST(ImageLimitsTest, TheProbeSeesPixelMemory) {
 
 TEST(ImageLimitsTest, DdsHeadersThatPromiseTooMuch) {
     auto dx10 = [](auto edit, std::size_t data = 1) {
-        test::DdsSpec s;
+        test::DdsFields s;
         s.dx10 = true;
         edit(s);
         return test::Dds(s, Bytes(data, 0));
     };
     const Case cases[] = {
-        {"16384 x 16384 of 128-bit texels in 149 bytes", ReadDdsMemory, dx10([](test::DdsSpec& s) {
+        {"16384 x 16384 of 128-bit texels in 149 bytes", ReadDdsMemory, dx10([](test::DdsFields& s) {
              s.format = 2;
              s.width = s.height = 16384;
          }),
          E_FAIL},
-        {"a full mip chain of 2048 cubes", ReadDdsMemory, dx10([](test::DdsSpec& s) {
+        {"a full mip chain of 2048 cubes", ReadDdsMemory, dx10([](test::DdsFields& s) {
              s.width = s.height = 4096;
              s.miscFlag = 4;
              s.arraySize = 341;
          }),
          E_FAIL},
-        {"a 2048 cubed volume", ReadDdsMemory, dx10([](test::DdsSpec& s) {
+        {"a 2048 cubed volume", ReadDdsMemory, dx10([](test::DdsFields& s) {
              s.format = 2;
              s.dimension = 4;
              s.flags |= 0x800000;
              s.width = s.height = s.depth = 2048;
          }),
          E_FAIL},
-        {"wider than the device", ReadDdsMemory, dx10([](test::DdsSpec& s) { s.width = 16385; }),
+        {"wider than the device", ReadDdsMemory, dx10([](test::DdsFields& s) { s.width = 16385; }),
          E_INVALIDARG},
-        {"a volume deeper than the device", ReadDdsMemory, dx10([](test::DdsSpec& s) {
+        {"a volume deeper than the device", ReadDdsMemory, dx10([](test::DdsFields& s) {
              s.dimension = 4;
              s.flags |= 0x800000;
              s.width = s.height = 1;
              s.depth = 2049;
          }),
          E_INVALIDARG},
-        {"more items than the device", ReadDdsMemory, dx10([](test::DdsSpec& s) { s.arraySize = 2049; }),
+        {"more items than the device", ReadDdsMemory, dx10([](test::DdsFields& s) { s.arraySize = 2049; }),
          E_INVALIDARG},
-        {"cube count that would wrap", ReadDdsMemory, dx10([](test::DdsSpec& s) {
+        {"cube count that would wrap", ReadDdsMemory, dx10([](test::DdsFields& s) {
              s.miscFlag = 4;
              s.arraySize = 0x80000000u;
          }),
          E_INVALIDARG},
         {"every width and height bit set", ReadDdsMemory,
-         dx10([](test::DdsSpec& s) { s.width = s.height = 0xFFFFFFFFu; }), E_INVALIDARG},
+         dx10([](test::DdsFields& s) { s.width = s.height = 0xFFFFFFFFu; }), E_INVALIDARG},
         {"mip count beyond the chain", ReadDdsMemory,
-         dx10([](test::DdsSpec& s) { s.mipCount = 0xFFFFFFFFu; }), E_INVALIDARG},
+         dx10([](test::DdsFields& s) { s.mipCount = 0xFFFFFFFFu; }), E_INVALIDARG},
         {"legacy 24-bit source cut short", ReadDdsMemory,
          [] {
-             test::DdsSpec s;
+             test::DdsFields s;
              s.bits = 24;
              s.masks[3] = 0;
              s.width = s.height = 16384;
@@ -216,7 +216,7 @@ TEST(ImageLimitsTest, DdsHeadersThatPromiseTooMuch) {
 
 TEST(ImageLimitsTest, TgaHeadersThatPromiseTooMuch) {
     auto tga = [](std::uint8_t type, std::uint16_t w, std::uint16_t h, std::size_t data) {
-        test::TgaSpec s;
+        test::TgaFields s;
         s.imageType = type;
         s.width = w;
         s.height = h;
@@ -232,9 +232,9 @@ TEST(ImageLimitsTest, TgaHeadersThatPromiseTooMuch) {
 }
 
 TEST(ImageLimitsTest, StillImagesThatPromiseTooMuch) {
-    test::PngSpec big;
+    test::PngFields big;
     big.width = big.height = 16384;
-    test::PngSpec wide = big;
+    test::PngFields wide = big;
     wide.width = 100000;
     wide.height = 1;
     const Case cases[] = {

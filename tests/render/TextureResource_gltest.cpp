@@ -116,14 +116,15 @@ TEST_F(TextureDrawTest, EachTexelLandsInItsQuadrant) {
         std::vector<Rgba> expected; // row by row, top first
     };
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
-    test::PngSpec rgb;
+    test::PngFields rgb;
     rgb.colorType = 2;
-    test::PngSpec grey;
+    test::PngFields grey;
     grey.colorType = 0;
     grey.width = 3;
     const Case cases[] = {
         {"rgba.png",
-         test::Png(test::PngSpec{}, {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 255, 255, 255, 255, 255}}),
+         test::Png(test::PngFields{},
+                   {{255, 0, 0, 255, 0, 255, 0, 255}, {0, 0, 255, 255, 255, 255, 255, 255}}),
          2,
          2,
          {red, green, blue, white}},

@@ -56,15 +56,15 @@ protected:
 };
 
 Bytes PngBytes() {
-    return test::Png(test::PngSpec{}, {Bytes(8, 200), Bytes(8, 100)});
+    return test::Png(test::PngFields{}, {Bytes(8, 200), Bytes(8, 100)});
 }
 Bytes DdsBytes() {
-    test::DdsSpec s;
+    test::DdsFields s;
     s.dx10 = true;
     return test::Dds(s, Bytes(16, 7));
 }
 Bytes TgaBytes() {
-    test::TgaSpec s;
+    test::TgaFields s;
     s.bits = 24;
     return test::Tga(s, Bytes(12, 9));
 }
@@ -106,7 +106,7 @@ TEST_F(TextureResourceTest, TheTypeAndExtensionChooseTheReader) {
 TEST_F(TextureResourceTest, FailuresThrowTheirTexts) {
     const std::wstring png = Write("ok.png", PngBytes());
     const std::wstring yuy2 = Write("video.dds", [] {
-        test::DdsSpec s;
+        test::DdsFields s;
         s.dx10 = true;
         s.format = 107;
         return test::Dds(s, Bytes(8, 0));
@@ -134,7 +134,7 @@ TEST_F(TextureResourceTest, PathsMayUseBackslashes) {
 }
 
 TEST_F(TextureResourceTest, TheViewHoldsTheWholeImage) {
-    test::DdsSpec s;
+    test::DdsFields s;
     s.dx10 = true;
     s.width = 8;
     s.height = 4;

@@ -13,7 +13,7 @@ namespace {
 
 using test::Bytes;
 using test::Png;
-using test::PngSpec;
+using test::PngFields;
 
 HRESULT Read(const Bytes& file, ImageSet& set, ImageInfo* info = nullptr) {
     return ReadWicMemory(file.data(), file.size(), info, set);
@@ -23,8 +23,8 @@ Bytes Pixels(const ImageSet& set) {
     return Bytes(set.GetPixels(), set.GetPixels() + set.GetByteSize());
 }
 
-PngSpec Spec(std::uint8_t colorType, std::uint8_t bitDepth, std::uint32_t w = 2, std::uint32_t h = 2) {
-    PngSpec s;
+PngFields Fields(std::uint8_t colorType, std::uint8_t bitDepth, std::uint32_t w = 2, std::uint32_t h = 2) {
+    PngFields s;
     s.colorType = colorType;
     s.bitDepth = bitDepth;
     s.width = w;
@@ -32,7 +32,7 @@ PngSpec Spec(std::uint8_t colorType, std::uint8_t bitDepth, std::uint32_t w = 2,
     return s;
 }
 
-PngSpec WithSrgb(PngSpec s) {
+PngFields WithSrgb(PngFields s) {
     s.srgb = true;
     return s;
 }
@@ -40,8 +40,8 @@ PngSpec WithSrgb(PngSpec s) {
 const std::vector<Bytes> kRgbaRows = {{255, 0, 0, 255, 0, 255, 0, 128}, {0, 0, 255, 255, 255, 255, 255, 0}};
 const std::vector<Bytes> kRgbRows = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
 
-PngSpec Palette(bool srgb) {
-    PngSpec s = Spec(3, 8);
+PngFields Palette(bool srgb) {
+    PngFields s = Fields(3, 8);
     s.palette = {10, 20, 30, 40, 50, 60};
     s.srgb = srgb;
     return s;
@@ -54,25 +54,25 @@ TEST(WicReaderTest, PngLayoutsGiveTheirFormats) {
         gpu::Format format;
         Bytes pixels;
     };
-    PngSpec paletteAlpha = Palette(false);
+    PngFields paletteAlpha = Palette(false);
     paletteAlpha.transparency = {0x40};
-    PngSpec gammaOnly = Spec(2, 8);
+    PngFields gammaOnly = Fields(2, 8);
     gammaOnly.gamma = true;
     const Case cases[] = {
         {"RGBA comes out in blue-green-red order",
-         Png(Spec(6, 8), kRgbaRows),
+         Png(Fields(6, 8), kRgbaRows),
          gpu::Format::B8G8R8A8_UNORM,
          {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 0}},
         {"RGBA with an sRGB chunk",
-         Png(WithSrgb(Spec(6, 8)), kRgbaRows),
+         Png(WithSrgb(Fields(6, 8)), kRgbaRows),
          gpu::Format::B8G8R8A8_UNORM_SRGB,
          {0, 0, 255, 255, 0, 255, 0, 128, 255, 0, 0, 255, 255, 255, 255, 0}},
         {"RGB gains alpha 255",
-         Png(Spec(2, 8), kRgbRows),
+         Png(Fields(2, 8), kRgbRows),
          gpu::Format::R8G8B8A8_UNORM,
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
         {"RGB with an sRGB chunk",
-         Png(WithSrgb(Spec(2, 8)), kRgbRows),
+         Png(WithSrgb(Fields(2, 8)), kRgbRows),
          gpu::Format::R8G8B8A8_UNORM_SRGB,
          {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}},
         {"a gamma chunk alone is not sRGB",
@@ -92,21 +92,21 @@ TEST(WicReaderTest, PngLayoutsGiveTheirFormats) {
          gpu::Format::R8G8B8A8_UNORM,
          {10, 20, 30, 0x40, 40, 50, 60, 255, 40, 50, 60, 255, 10, 20, 30, 0x40}},
         {"black and white widens to 8 bits",
-         Png(Spec(0, 1, 8, 1), {{0xA5}}),
+         Png(Fields(0, 1, 8, 1), {{0xA5}}),
          gpu::Format::R8_UNORM,
          {255, 0, 255, 0, 0, 255, 0, 255}},
-        {"grey", Png(Spec(0, 8, 2, 1), {{7, 9}}), gpu::Format::R8_UNORM, {7, 9}},
+        {"grey", Png(Fields(0, 8, 2, 1), {{7, 9}}), gpu::Format::R8_UNORM, {7, 9}},
         {"16-bit grey, little-endian",
-         Png(Spec(0, 16, 2, 1), {{0x12, 0x34, 0xAB, 0xCD}}),
+         Png(Fields(0, 16, 2, 1), {{0x12, 0x34, 0xAB, 0xCD}}),
          gpu::Format::R16_UNORM,
          {0x34, 0x12, 0xCD, 0xAB}},
         {"16-bit grey with an sRGB chunk stays",
-         Png(WithSrgb(Spec(0, 16, 1, 1)), {{0x12, 0x34}}),
+         Png(WithSrgb(Fields(0, 16, 1, 1)), {{0x12, 0x34}}),
          gpu::Format::R16_UNORM,
          {0x34, 0x12}},
-        {"grey and alpha", Png(Spec(4, 8, 1, 1), {{9, 200}}), gpu::Format::B8G8R8A8_UNORM, {9, 9, 9, 200}},
+        {"grey and alpha", Png(Fields(4, 8, 1, 1), {{9, 200}}), gpu::Format::B8G8R8A8_UNORM, {9, 9, 9, 200}},
         {"16-bit RGB",
-         Png(Spec(2, 16, 1, 1), {{1, 2, 3, 4, 5, 6}}),
+         Png(Fields(2, 16, 1, 1), {{1, 2, 3, 4, 5, 6}}),
          gpu::Format::R16G16B16A16_UNORM,
          {2, 1, 4, 3, 6, 5, 255, 255}},
     };
@@ -142,7 +142,7 @@ TEST(WicReaderTest, BadFilesFailCleanly) {
         Bytes file;
         HRESULT result;
     };
-    Bytes cutPng = Png(Spec(6, 8), kRgbaRows);
+    Bytes cutPng = Png(Fields(6, 8), kRgbaRows);
     cutPng.resize(cutPng.size() - 30);
     Bytes cutHeader = cutPng;
     cutHeader.resize(20);
@@ -188,7 +188,7 @@ TEST(WicReaderTest, FoundInputsFailCleanly) {
 
 TEST(WicReaderTest, ReadsFiles) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "wic_reader_test.png";
-    const Bytes file = Png(Spec(6, 8), kRgbaRows);
+    const Bytes file = Png(Fields(6, 8), kRgbaRows);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
     ImageSet set;
     ImageInfo info;
