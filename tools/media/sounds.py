@@ -216,21 +216,22 @@ def arpeggio(loop, beat, notes, beats, step, gain, kind="bell", pattern=None, oc
     count = int(beats / step)
     for i in range(count):
         nt = notes[seq[i % len(seq)] % len(notes)] + octave * (seq[i % len(seq)] // len(notes))
-        loop.add(beat + i * step, voice(kind, nt, step * loop.beat * 0.6, 1.0, a=0.003, d=0.12, s=0.3, r=r), gain)
+        note = voice(kind, nt, step * loop.beat * 0.6, 1.0, a=0.003, d=0.12, s=0.3, r=r)
+        loop.add(beat + i * step, note, gain * 1.4)
 
 
 def bass_line(loop, beat, root, beats, pattern, gain, kind="tri", cutoff=900):
     for off, semis, length in pattern:
         if off < beats:
             loop.add(beat + off, voice(kind, root + semis, length * loop.beat, 1.0, a=0.005, d=0.1, s=0.8, r=0.08,
-                                       cutoff=cutoff), gain)
+                                       cutoff=cutoff), gain * 0.55)
 
 
 def drums(loop, bars, kick_beats, snare_beats, hat_step, gains=(1.0, 0.6, 0.35), open_every=None, beats_per_bar=4):
     for b in range(bars):
         base = b * beats_per_bar
         for kb in kick_beats:
-            loop.add(base + kb, kick(), gains[0])
+            loop.add(base + kb, kick(), gains[0] * 0.5)
         for sb in snare_beats:
             loop.add(base + sb, snare(seed=b), gains[1])
         if hat_step:

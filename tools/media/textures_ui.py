@@ -196,18 +196,22 @@ def arrow(direction):
 
 
 def back_arrow(size=128):
-    """BackArrow.png: a return arrow beside the START prompt."""
+    """BackArrow.png: a return arrow (a U-turn to the left) beside the START prompt."""
     img = art.canvas(size, size)
     S = img.size[0]
-    d = ImageDraw.Draw(img)
-    lw = int(S * 0.12)
-    for col, extra in (((20, 30, 60, 220), int(S * 0.06)), ((255, 255, 255, 255), 0)):
-        d.arc([S * 0.3, S * 0.22, S * 0.86, S * 0.78], start=-90, end=90, fill=col, width=lw + extra)
-        d.line([(S * 0.58, S * 0.78), (S * 0.3, S * 0.78)], fill=col, width=lw + extra)
-        d.line([(S * 0.58, S * 0.22), (S * 0.3, S * 0.22)], fill=col, width=lw + extra)
-        e = extra * 0.8
-        d.polygon([(S * 0.08 - e, S * 0.22), (S * 0.34 + e * 0.3, S * 0.04 - e), (S * 0.34 + e * 0.3, S * 0.4 + e)],
-                  fill=col)
+    mask = Image.new("L", img.size, 0)
+    d = ImageDraw.Draw(mask)
+    lw = int(S * 0.13)
+    d.arc([S * 0.34, S * 0.28, S * 0.86, S * 0.8], start=-90, end=90, fill=255, width=lw)
+    d.rectangle([S * 0.3, S * 0.8 - lw, S * 0.6, S * 0.8], fill=255)
+    d.rectangle([S * 0.42, S * 0.28, S * 0.6, S * 0.28 + lw], fill=255)
+    d.polygon([(S * 0.08, S * 0.28 + lw / 2), (S * 0.44, S * 0.08), (S * 0.44, S * 0.48 + lw / 2 - S * 0.02)],
+              fill=255)
+    rim = mask.filter(ImageFilter.MaxFilter(2 * int(S * 0.035) + 1))
+    dark = Image.new("RGBA", img.size, (20, 30, 60, 220))
+    img.paste(dark, (0, 0), rim)
+    white = Image.new("RGBA", img.size, (255, 255, 255, 255))
+    img.paste(white, (0, 0), mask)
     return art.finish(img, size, size)
 
 

@@ -254,8 +254,10 @@ def score_up(size=128):
     star = np.clip(1 - (np.abs(dx) ** 0.5 + np.abs(dy) ** 0.5) / 1.0, 0, 1) ** 1.5
     core = np.clip(1 - r / 0.35, 0, 1) ** 2
     v = np.clip(star * 1.5 + core, 0, 1)
-    rgb = np.stack([v, v * 0.92, v * 0.45 + 0.55 * core], axis=-1)
-    return art.to_image(np.clip(rgb, 0, 1), np.ones((n, n)))
+    rgb = np.clip(np.stack([v, v * 0.92, v * 0.45 + 0.55 * core], axis=-1), 0, 1)
+    # Alpha follows brightness (colour premultiplied): black stays invisible whether the blend
+    # adds the colour or weighs it by alpha.
+    return art.to_image(rgb, rgb.max(axis=-1))
 
 
 def sign_marker(size=256):
