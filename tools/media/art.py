@@ -439,9 +439,9 @@ def shaded_ball(size, colour, seed=0, metal=True):
     light = np.array([-0.45, -0.6, 0.66])
     light /= np.linalg.norm(light)
     lam = np.clip(dx * light[0] + dy * light[1] + z * light[2], 0, 1)
-    spec = np.clip(dx * light[0] + dy * light[1] + z * light[2], 0, 1) ** 24
+    specular = np.clip(dx * light[0] + dy * light[1] + z * light[2], 0, 1) ** 24
     col = np.array(colour, np.float32) / 255.0
-    rgb = col[None, None, :] * (0.28 + 0.8 * lam[..., None]) + spec[..., None] * 0.9
+    rgb = col[None, None, :] * (0.28 + 0.8 * lam[..., None]) + specular[..., None] * 0.9
     rim = np.clip((rr - 0.75) / 0.25, 0, 1) ** 2
     rgb = rgb * (1 - 0.35 * rim[..., None])
     edge = np.clip((1.0 - np.sqrt(rr)) * r / 1.5, 0, 1)
