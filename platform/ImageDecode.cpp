@@ -247,6 +247,13 @@ bool BmpHoldsRows(const std::uint8_t* data, std::size_t size) {
     return start <= size && stride * std::uint64_t(height) <= size - start;
 }
 
+// A 32-bit bitmap without bit fields has no alpha channel: its fourth byte is padding.
+bool BmpFourthByteIsPadding(const std::uint8_t* data, std::size_t size) {
+    if (size < 34 || ReadLe32(data + 14) < 40)
+        return false;
+    return ReadLe16(data + 28) == 32 && ReadLe32(data + 30) == 0;
+}
+
 } // namespace
 
 std::uint32_t DecodedBytesPerPixel(DecodedLayout layout) {
@@ -324,8 +331,14 @@ HRESULT DecodeImage(const std::uint8_t* data, std::size_t size, const DecodedIma
     HRESULT result = kDecodeBadImage;
     if (std::uint32_t(width) == info.width && std::uint32_t(height) == info.height &&
         std::size_t(components) * info.width == rowBytes) {
-        for (std::uint32_t y = 0; y < info.height; ++y)
-            std::memcpy(pixels + std::size_t(y) * rowPitch, decoded + std::size_t(y) * rowBytes, rowBytes);
+        const bool opaque =
+            info.container == ImageContainer::Bmp && components == 4 && BmpFourthByteIsPadding(data, size);
+        for (std::uint32_t y = 0; y < info.height; ++y) {
+            std::uint8_t* row = pixels + std::size_t(y) * rowPitch;
+            std::memcpy(row, decoded + std::size_t(y) * rowBytes, rowBytes);
+            for (std::size_t x = 3; opaque && x < rowBytes; x += 4)
+                row[x] = 0xFF;
+        }
         result = S_OK;
     }
     stbi_image_free(decoded);

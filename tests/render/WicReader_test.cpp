@@ -130,10 +130,11 @@ TEST(WicReaderTest, BitmapsComeOutTopRowFirst) {
     EXPECT_EQ(info.format, gpu::Format::R8G8B8A8_UNORM);
     EXPECT_EQ(Pixels(set), (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
 
-    const Bytes bmp32 = test::Bmp(1, 1, 32, {{1, 2, 3, 0}});
+    // The fourth byte of a plain 32-bit bitmap is padding, whatever it holds.
+    const Bytes bmp32 = test::Bmp(2, 1, 32, {{1, 2, 3, 0, 4, 5, 6, 7}});
     ASSERT_EQ(Read(bmp32, set, &info), S_OK);
     EXPECT_EQ(info.format, gpu::Format::R8G8B8A8_UNORM);
-    EXPECT_EQ(Pixels(set), (Bytes{3, 2, 1, 255}));
+    EXPECT_EQ(Pixels(set), (Bytes{3, 2, 1, 255, 6, 5, 4, 255}));
 }
 
 TEST(WicReaderTest, BadFilesFailCleanly) {
@@ -183,6 +184,35 @@ TEST(WicReaderTest, FoundInputsFailCleanly) {
         ImageSet set;
         EXPECT_EQ(ReadWicFile(path.wstring(), nullptr, set), c.result) << c.file;
         EXPECT_TRUE(set.IsEmpty()) << c.file;
+    }
+}
+
+TEST(WicReaderTest, InterlacedPngsAndTheFirstFrameOfAGif) {
+    struct Case {
+        const char* file;
+        gpu::Format format;
+        Bytes pixels;
+    };
+    const Case cases[] = {
+        // Adam7: red, clear, green / clear, blue, clear / white, clear, half-transparent black.
+        {"interlaced.png", gpu::Format::B8G8R8A8_UNORM,
+         [] {
+             Bytes rows = {0, 0, 255, 255, 0, 0, 0, 0, 0, 255, 0, 255};
+             test::Append(rows, {0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0});
+             test::Append(rows, {255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 127});
+             return rows;
+         }()},
+        // Red, then blue: only the first frame is read.
+        {"two_frames.gif", gpu::Format::R8G8B8A8_UNORM, {255, 0, 0, 255, 255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path =
+            std::filesystem::path(MORROWGATE_SOURCE_DIR) / "tests/render/fixtures" / c.file;
+        ImageSet set;
+        ImageInfo info;
+        ASSERT_EQ(ReadWicFile(path.wstring(), &info, set), S_OK) << c.file;
+        EXPECT_EQ(info.format, c.format) << c.file;
+        EXPECT_EQ(Pixels(set), c.pixels) << c.file;
     }
 }
 
