@@ -85,9 +85,10 @@ struct SdlPadSource::Impl {
     };
     std::array<Slot, PadCount> m_Slots = {};
     std::array<RawPadState, PadCount> m_Last = {};
-    bool m_SubsystemUp = false;
     // Set by the event watch when a device comes or goes; the next read sorts the pads out.
     std::atomic<bool> m_DevicesChanged = true;
+    // SDL drops its event watches when it shuts down; set then, so a restart gets ours back.
+    bool m_WatchLost = false;
 
     static int Watch(void* user, SDL_Event* event) {
         switch (event->type) {
@@ -108,18 +109,29 @@ struct SdlPadSource::Impl {
         return 0;
     }
 
-    void Close(Slot& slot) {
-        if (slot.m_Controller) {
+    // Our controller is still one SDL has open (looked up by id, so a stale pointer is never
+    // followed).
+    static bool IsOpen(const Slot& slot) {
+        return slot.m_Controller && SDL_GameControllerFromInstanceID(slot.m_Id) == slot.m_Controller;
+    }
+
+    // Closes the slot's controller, or only forgets it when SDL no longer has it open.
+    static void Close(Slot& slot) {
+        if (IsOpen(slot)) {
             SDL_GameControllerClose(slot.m_Controller);
         }
         slot = Slot{};
     }
 
+    static void CloseIfUnplugged(Slot& slot) {
+        if (slot.m_Controller && (!IsOpen(slot) || !SDL_GameControllerGetAttached(slot.m_Controller))) {
+            Close(slot);
+        }
+    }
+
     void SortOutDevices() {
         for (Slot& slot : m_Slots) {
-            if (slot.m_Controller && !SDL_GameControllerGetAttached(slot.m_Controller)) {
-                Close(slot);
-            }
+            CloseIfUnplugged(slot);
         }
         const int count = SDL_NumJoysticks();
         for (int device = 0; device < count; ++device) {
@@ -234,33 +246,38 @@ struct SdlPadSource::Impl {
 };
 
 SdlPadSource::SdlPadSource() : m_Impl(std::make_unique<Impl>()) {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    m_Impl->m_SubsystemUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_AddEventWatch(&Impl::Watch, m_Impl.get());
 }
 
 SdlPadSource::~SdlPadSource() {
     SDL_DelEventWatch(&Impl::Watch, m_Impl.get());
-    // After SDL_Quit the controllers are already gone with the subsystem.
-    if (m_Impl->m_SubsystemUp && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         for (Impl::Slot& slot : m_Impl->m_Slots) {
-            m_Impl->Close(slot);
+            Impl::Close(slot);
         }
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 }
 
 bool SdlPadSource::ReadPad(int index, RawPadState& state) {
-    if (index < 0 || index >= PadCount || !m_Impl->m_SubsystemUp || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (index < 0 || index >= PadCount) {
         return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        // Not started, or shut down: the controllers went with SDL.
+        m_Impl->m_Slots = {};
+        m_Impl->m_WatchLost = true;
+        return false;
+    }
+    if (std::exchange(m_Impl->m_WatchLost, false)) {
+        SDL_DelEventWatch(&Impl::Watch, m_Impl.get());
+        SDL_AddEventWatch(&Impl::Watch, m_Impl.get());
+        m_Impl->m_DevicesChanged = true;
     }
     if (m_Impl->m_DevicesChanged.exchange(false)) {
         m_Impl->SortOutDevices();
     }
     Impl::Slot& slot = m_Impl->m_Slots[index];
-    if (slot.m_Controller && !SDL_GameControllerGetAttached(slot.m_Controller)) {
-        m_Impl->Close(slot);
-    }
+    Impl::CloseIfUnplugged(slot);
     RawPadState now;
     if (slot.m_Controller) {
         now = Impl::ControllerState(slot.m_Controller);

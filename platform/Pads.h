@@ -83,6 +83,7 @@ std::uint8_t ScaleTrigger(std::int16_t value);
 
 // Game controllers through SDL, opened and closed as they come and go; the first takes pad 0,
 // later ones the lowest free pad. While pad 0 has no controller, the keyboard is pad 0.
+// Reads nothing (every pad absent) unless StartPlatform has run.
 class SdlPadSource final : public PadSource {
 public:
     SdlPadSource();
@@ -117,7 +118,7 @@ private:
 };
 
 // The pad source the framework reads; an SDL source made on first use unless a test installs
-// another. Null restores that default.
+// another (without StartPlatform that source reports no pads). Null restores the default.
 PadSource& GetPadSource();
 void SetPadSource(PadSource* source);
 

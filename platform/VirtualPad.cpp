@@ -51,6 +51,12 @@ SDL_GameControllerAxis ToSdl(VirtualAxis axis) {
 
 struct VirtualPad::Impl {
     SDL_Joystick* m_Joystick = nullptr;
+    SDL_JoystickID m_Id = -1;
+
+    // Still open in SDL (looked up by id, so a pointer SDL_Quit freed is never followed).
+    bool IsOpen() const {
+        return m_Joystick && SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_JoystickFromInstanceID(m_Id) == m_Joystick;
+    }
 };
 
 VirtualPad::VirtualPad() : m_Impl(std::make_unique<Impl>()) {
@@ -73,6 +79,7 @@ VirtualPad::VirtualPad() : m_Impl(std::make_unique<Impl>()) {
         return;
     }
     m_Impl->m_Joystick = SDL_JoystickOpen(index);
+    m_Impl->m_Id = SDL_JoystickGetDeviceInstanceID(index);
     if (!m_Impl->m_Joystick) {
         std::fprintf(stderr, "virtual pad: %s\n", SDL_GetError());
         SDL_JoystickDetachVirtual(index);
@@ -84,11 +91,11 @@ VirtualPad::~VirtualPad() {
 }
 
 bool VirtualPad::IsAttached() const {
-    return m_Impl->m_Joystick != nullptr;
+    return m_Impl->IsOpen();
 }
 
 void VirtualPad::SetButtons(std::uint16_t bits, bool down) {
-    if (!m_Impl->m_Joystick) {
+    if (!m_Impl->IsOpen()) {
         return;
     }
     for (const auto& [bit, button] : ButtonTable) {
@@ -99,7 +106,7 @@ void VirtualPad::SetButtons(std::uint16_t bits, bool down) {
 }
 
 void VirtualPad::SetAxis(VirtualAxis axis, std::int16_t value) {
-    if (!m_Impl->m_Joystick) {
+    if (!m_Impl->IsOpen()) {
         return;
     }
     if (axis == VirtualAxis::LeftTrigger || axis == VirtualAxis::RightTrigger) {
@@ -112,21 +119,18 @@ void VirtualPad::SetAxis(VirtualAxis axis, std::int16_t value) {
 }
 
 void VirtualPad::Detach() {
-    if (!m_Impl->m_Joystick) {
-        return;
-    }
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) {
-        // The device index may have moved since attaching; find ours by instance.
-        const SDL_JoystickID id = SDL_JoystickInstanceID(m_Impl->m_Joystick);
+    if (m_Impl->IsOpen()) {
         SDL_JoystickClose(m_Impl->m_Joystick);
+        // The device index may have moved since attaching; find ours by instance.
         for (int device = 0; device < SDL_NumJoysticks(); ++device) {
-            if (SDL_JoystickGetDeviceInstanceID(device) == id) {
+            if (SDL_JoystickGetDeviceInstanceID(device) == m_Impl->m_Id) {
                 SDL_JoystickDetachVirtual(device);
                 break;
             }
         }
     }
     m_Impl->m_Joystick = nullptr;
+    m_Impl->m_Id = -1;
 }
 
 void PumpPlatformEvents() {

@@ -246,5 +246,41 @@ TEST_F(SdlPadsTest, ControllerAlreadyPluggedInIsFound) {
     EXPECT_FALSE(connected);
 }
 
+TEST_F(SdlPadsTest, SourceLivesThroughAShutdownAndRestart) {
+    SdlPadSource source;
+    auto pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->IsAttached());
+    pad->SetButtons(PadButton::B, true);
+    bool connected = false;
+    Read(source, 0, connected);
+    EXPECT_EQ(Read(source, 0, connected).buttons, PadButton::B);
+
+    // The controller goes with SDL; nothing is read meanwhile, and no stale handle is touched.
+    StopPlatform();
+    RawPadState state;
+    EXPECT_FALSE(source.ReadPad(0, state));
+    EXPECT_FALSE(pad->IsAttached());
+    pad.reset();
+
+    ASSERT_EQ(StartPlatform(), S_OK);
+    state = Read(source, 0, connected);
+    EXPECT_TRUE(connected) << "the keyboard again";
+    EXPECT_EQ(state.buttons, 0);
+    VirtualPad fresh;
+    ASSERT_TRUE(fresh.IsAttached());
+    Read(source, 0, connected);
+    fresh.SetButtons(PadButton::X, true);
+    EXPECT_EQ(Read(source, 0, connected).buttons, PadButton::X);
+}
+
+TEST(SdlPads, NothingIsReadBeforeStartUp) {
+    StopPlatform();
+    SdlPadSource source;
+    RawPadState state;
+    for (int index = 0; index < PadSource::PadCount; ++index) {
+        EXPECT_FALSE(source.ReadPad(index, state)) << index;
+    }
+}
+
 } // namespace
 } // namespace tessera::platform
