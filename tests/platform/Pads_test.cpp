@@ -282,5 +282,19 @@ TEST(SdlPads, NothingIsReadBeforeStartUp) {
     }
 }
 
+TEST(SdlPads, SourceMayOutliveTheShutdown) {
+    // As the process-wide source does: made after start-up, destroyed after SDL has quit.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(StartPlatform(), S_OK);
+    auto source = std::make_unique<SdlPadSource>();
+    VirtualPad pad;
+    PumpPlatformEvents();
+    RawPadState state;
+    EXPECT_TRUE(source->ReadPad(0, state));
+    StopPlatform();
+    EXPECT_FALSE(source->ReadPad(0, state));
+    source.reset();
+}
+
 } // namespace
 } // namespace tessera::platform
