@@ -3,6 +3,7 @@
 #include "framework/App.h"
 #include "framework/Exceptions.h"
 #include "framework/SceneBase.h"
+#include "physics/PhysicsServices.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/TextConv.h"
@@ -57,6 +58,8 @@ int MainLoop(const RunLoopServices& services) {
 
         auto& app = App::GetApp(window, true, 960, 540);
         app->SetFramePacing(services.framePacing);
+        // Physics and the transform's rewinds advance by the measured frame time.
+        PhysicsServices::SetFrameSecondsSource([] { return App::GetApp()->GetFrameSeconds(); });
         if (services.addScene) {
             services.addScene(*app);
         }
@@ -86,6 +89,7 @@ int MainLoop(const RunLoopServices& services) {
         result = 1;
     }
 
+    PhysicsServices::SetFrameSecondsSource(nullptr);
     App::DeleteApp();
     if (platformStarted) {
         platform::StopPlatform();

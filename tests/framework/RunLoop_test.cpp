@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "framework/SceneBase.h"
+#include "physics/PhysicsServices.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Pads.h"
@@ -213,6 +214,23 @@ TEST_F(RunLoopTest, AStallCountsAsATenthOfASecond) {
         };
     });
     EXPECT_EQ(seconds, (std::vector<float>{0.001f, 0.1f, 0.001f}));
+}
+
+TEST_F(RunLoopTest, PhysicsAdvancesByTheMeasuredFrameTime) {
+    m_Window.EscapeAfterIdlePasses(3);
+    std::vector<float> physics;
+    std::vector<float> seconds;
+    Run([&](ProbeScene& scene) {
+        scene.m_OnUpdate = [&](int) {
+            m_Clock.AdvanceSeconds(0.05);
+            physics.push_back(PhysicsServices::GetFrameSeconds());
+            seconds = scene.m_FrameSeconds;
+        };
+    });
+    EXPECT_EQ(physics, seconds);
+    EXPECT_FLOAT_EQ(physics.back(), 0.05f);
+    // Without an application physics falls back to a 60 Hz frame.
+    EXPECT_FLOAT_EQ(PhysicsServices::GetFrameSeconds(), 1.0f / 60.0f);
 }
 
 } // namespace
