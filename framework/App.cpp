@@ -4,10 +4,10 @@
 #include "framework/SceneBase.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "render/DeviceResources.h"
+#include "render/ShaderResource.h"
 
-#include <chrono>
 #include <map>
-#include <thread>
 
 namespace tessera {
 
@@ -19,27 +19,6 @@ namespace {
 
 std::wstring g_ModuleFilePath;
 
-// Holds presents to a 60 Hz cadence on the real clock: the game advances its phase clocks and
-// fades by a fixed step per presented frame, so presents must not outrun 60 a second.
-class FramePacer {
-public:
-    void Wait() {
-        using Clock = std::chrono::steady_clock;
-        constexpr auto frame = std::chrono::nanoseconds(1'000'000'000 / 60);
-        const auto now = Clock::now();
-        if (m_Next == Clock::time_point() || now - m_Next > frame) {
-            // First frame, or a stall: start the cadence again instead of racing to catch up.
-            m_Next = now + frame;
-            return;
-        }
-        std::this_thread::sleep_until(m_Next);
-        m_Next += frame;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_Next = {};
-};
-
 } // namespace
 
 struct App::Impl {
@@ -47,6 +26,7 @@ struct App::Impl {
     bool m_FullScreen = false;
     std::uint32_t m_Width = 0;
     std::uint32_t m_Height = 0;
+    std::shared_ptr<DeviceResources> m_DeviceResources = {};
     std::shared_ptr<SceneBase> m_SceneBase = {};
     // Ordered by plain code-unit comparison of the keys.
     std::map<std::wstring, std::shared_ptr<Object>> m_ResourceMap = {};
@@ -59,8 +39,6 @@ struct App::Impl {
     std::wstring m_ShadersDirectory = {};
     std::wstring m_RelativeDataDirectory = {};
     std::wstring m_RelativeShadersDirectory = {};
-    bool m_FramePacing = true;
-    FramePacer m_Pacer = {};
 
     Impl(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height)
         : m_Window(window), m_FullScreen(fullScreen), m_Width(width), m_Height(height) {}
@@ -70,6 +48,10 @@ struct App::Impl {
         // manager, and may still reach the registry.
         m_SceneBase.reset();
         m_AudioManager.reset();
+        // The device itself goes last, after the resources made on it.
+        if (m_DeviceResources) {
+            SetCurrentDeviceResources(nullptr);
+        }
     }
 
     void FindDataDirectory() {
@@ -125,7 +107,10 @@ void App::SetModuleFilePath(const std::wstring& path) {
 
 App::App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height)
     : m_Impl(std::make_unique<Impl>(window, fullScreen, width, height)) {
+    m_Impl->m_DeviceResources = std::make_shared<DeviceResources>(window, fullScreen, width, height);
+    SetCurrentDeviceResources(m_Impl->m_DeviceResources);
     m_Impl->FindDataDirectory();
+    SetRelativeShadersDirectory(m_Impl->m_RelativeShadersDirectory);
     GetAudioManager();
     platform::SeedRandomFromTime();
 }
@@ -133,15 +118,16 @@ App::App(platform::Window* window, bool fullScreen, std::uint32_t width, std::ui
 App::~App() = default;
 
 void App::Present(std::uint32_t syncInterval, std::uint32_t flags) {
-    static_cast<void>(syncInterval);
-    static_cast<void>(flags);
-    if (m_Impl->m_FramePacing) {
-        m_Impl->m_Pacer.Wait();
-    }
+    // As on the original device, a failed present is not looked at.
+    static_cast<void>(m_Impl->m_DeviceResources->GetSwapChain()->Present(syncInterval, flags));
 }
 
 void App::SetFramePacing(bool pace) {
-    m_Impl->m_FramePacing = pace;
+    m_Impl->m_DeviceResources->GetSwapChain()->SetPacing(pace);
+}
+
+std::shared_ptr<DeviceResources> App::GetDeviceResources() const {
+    return m_Impl->m_DeviceResources;
 }
 
 platform::Window* App::GetWindow() const {

@@ -20,6 +20,7 @@ class Window;
 }
 
 class SceneBase;
+class DeviceResources;
 class AudioManager;
 class TextureResource;
 class AudioResource;
@@ -33,9 +34,10 @@ using AudioManagerPtr = std::unique_ptr<AudioManager, AudioManagerDelete>;
 class App {
 public:
     // The holder of the singleton. The first call creates the application with the arguments;
-    // later calls return it and ignore them.
+    // later calls return it and ignore them. The game's size is the default, so a test that asks
+    // first gets a working application (windowless, on the default gpu backend).
     static std::unique_ptr<App>& GetApp(platform::Window* window = nullptr, bool fullScreen = false,
-                                        std::uint32_t width = 0, std::uint32_t height = 0);
+                                        std::uint32_t width = 960, std::uint32_t height = 540);
     // Releases the scene, empties the holder, then deletes the application; nothing when there
     // is none.
     static void DeleteApp();
@@ -48,10 +50,12 @@ public:
     App& operator=(const App&) = delete;
     virtual ~App();
 
-    // Shows the drawn frame and holds the game to 60 frames a second.
+    // Shows the drawn frame; the swap chain holds the game to 60 frames a second.
     virtual void Present(std::uint32_t syncInterval, std::uint32_t flags);
     // The 60 Hz wait in Present; tests that run many frames turn it off.
     void SetFramePacing(bool pace);
+
+    std::shared_ptr<DeviceResources> GetDeviceResources() const;
 
     platform::Window* GetWindow() const;
     bool IsFullScreen() const;

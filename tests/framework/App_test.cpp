@@ -2,6 +2,8 @@
 
 #include "framework/BaseResource.h"
 #include "framework/SceneBase.h"
+#include "render/DeviceResources.h"
+#include "render/ShaderResource.h"
 #include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,10 @@ TEST_F(AppTest, MediaBesideTheExecutable) {
 TEST_F(AppTest, MediaInTheParentFolder) {
     fs::create_directories(m_Root / "media");
     const App app(nullptr, true, 960, 540);
+    // The shader holders open their files through the same prefix, on the application's device.
+    EXPECT_EQ(GetRelativeShadersDirectory(), L"..\\media\\Shaders\\");
+    EXPECT_EQ(GetCurrentDeviceResources(), app.GetDeviceResources());
+    EXPECT_EQ(app.GetDeviceResources()->GetWidth(), 960u);
     const std::wstring dir = Wide(m_Root / "bin") + L"/";
     EXPECT_EQ(app.GetDataDirectory(), dir + L"..\\media\\");
     EXPECT_EQ(app.GetShadersDirectory(), dir + L"..\\media\\Shaders\\");

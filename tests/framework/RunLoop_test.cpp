@@ -8,6 +8,7 @@
 #include "platform/Pads.h"
 #include "platform/TextConv.h"
 #include "platform/Window.h"
+#include "render/DeviceResources.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ public:
         ++m_Updates;
         m_FrameSeconds.push_back(App::GetApp()->GetFrameSeconds());
         m_Pad0Pressed.push_back(App::GetApp()->GetInputState().GetGamepads()[0].wPressedButtons);
+        m_Presents.push_back(App::GetApp()->GetDeviceResources()->GetSwapChain()->GetPresentCount());
         if (m_OnUpdate) {
             m_OnUpdate(m_Updates);
         }
@@ -51,6 +53,7 @@ public:
     int m_Draws = 0;
     std::vector<float> m_FrameSeconds;
     std::vector<std::uint16_t> m_Pad0Pressed;
+    std::vector<std::uint64_t> m_Presents;
     std::function<void(int)> m_OnUpdate;
 };
 
@@ -114,6 +117,7 @@ TEST_F(RunLoopTest, RunsAFrameOnEachIdlePassAndQuitsOnEscape) {
     int draws = 0;
     std::vector<float> seconds;
     std::vector<std::uint16_t> pressed;
+    std::vector<std::uint64_t> presents;
     const int result = Run([&](ProbeScene& scene) {
         scene.m_OnUpdate = [&](int) {
             m_Clock.Advance(166'666);
@@ -121,6 +125,7 @@ TEST_F(RunLoopTest, RunsAFrameOnEachIdlePassAndQuitsOnEscape) {
             draws = scene.m_Draws;
             seconds = scene.m_FrameSeconds;
             pressed = scene.m_Pad0Pressed;
+            presents = scene.m_Presents;
         };
     });
     EXPECT_EQ(result, 0);
@@ -135,6 +140,8 @@ TEST_F(RunLoopTest, RunsAFrameOnEachIdlePassAndQuitsOnEscape) {
     EXPECT_FLOAT_EQ(seconds[1], 0.0166666f);
     // Pads are polled before the update: the held button is a press on the first frame only.
     EXPECT_EQ(pressed, (std::vector<std::uint16_t>{platform::PadButton::A, 0, 0, 0, 0}));
+    // Each drawn frame is presented once, after its update.
+    EXPECT_EQ(presents, (std::vector<std::uint64_t>{0, 1, 2, 3, 4}));
     // The application, and with it the scene, is gone when the loop returns.
     EXPECT_TRUE(m_Scene.expired());
     EXPECT_FALSE(m_Window.Exists());
