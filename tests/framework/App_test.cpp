@@ -4,6 +4,7 @@
 #include "framework/SceneBase.h"
 #include "render/DeviceResources.h"
 #include "render/ShaderResource.h"
+#include "render/TextureResource.h"
 #include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,15 @@ TEST_F(RegistryTest, FirstRegistrationOfAKeyWins) {
     EXPECT_EQ(Thrown([&] { m_App->RegisterTextureResource<CountedResource>(L"OTHER_TX", L"c.png", L"WIC"); }),
               L"指定のキーはT*型に変換できません\r\nOTHER_TX\r\nApp::CheckResource()");
     EXPECT_EQ(CountedResource::s_Made, 1);
+}
+
+TEST_F(RegistryTest, RealTextureIsLoadedOnceUnderItsKey) {
+    const std::wstring texture = L"" MORROWGATE_SOURCE_DIR L"/media/Texture/";
+    const auto first = m_App->RegisterTextureResource(L"NUMBER_TX", texture + L"Number.png", L"WIC");
+    const auto again = m_App->RegisterTextureResource(L"NUMBER_TX", texture + L"Missing.png", L"WIC");
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first->GetShaderResourceView(), nullptr);
+    EXPECT_EQ(m_App->GetResource<TextureResource>(L"NUMBER_TX"), first);
 }
 
 // Stands for a sound: made from a file name alone.
