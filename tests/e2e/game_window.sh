@@ -16,10 +16,15 @@ export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 
 WORK=$(mktemp -d)
 PIDS=()
-cleanup() {
+# Ends every game this script started that still runs.
+stop_games() {
     for pid in "${PIDS[@]}"; do
-        kill -9 "$pid" 2>/dev/null || true
+        kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
+    PIDS=()
+}
+cleanup() {
+    stop_games
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -75,8 +80,8 @@ sleeps() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 
 # The game takes keys only while its window has the keyboard focus.
 focus() {
-    xdotool windowraise "$1" 2>/dev/null || true
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    timeout 5 xdotool windowraise "$1" 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || true
 }
 
 # Starts the game in a folder; sets PID and WIN. Returns 2 when the start was disturbed (the
@@ -85,7 +90,8 @@ launch() {
     local dir=$1 exe=$2 errors=$3
     # A key held down elsewhere would reach the game as soon as its window takes the focus.
     xdotool keyup Escape 2>/dev/null || true
-    (cd "$dir" && exec "$exe" 2>"$errors") &
+    # Its output goes to files, so no game can keep the test's own output open.
+    (cd "$dir" && exec "$exe" >"$WORK/stdout.txt" 2>"$errors") &
     PID=$!
     PIDS+=("$PID")
     WIN=$(game_window "$PID") && return 0
@@ -120,17 +126,17 @@ runs_and_quits() {
 
     # Keys other than Escape are swallowed.
     focus "$win"
-    xdotool key --window "$win" a Return space 2>/dev/null || true
+    timeout 5 xdotool key --window "$win" a Return space 2>/dev/null || true
     sleep 0.3
     ended "$pid" && fail "$label: a key other than Escape ended the game"
 
     focus "$win"
-    xdotool key --window "$win" Escape 2>/dev/null || true
+    timeout 5 xdotool key --window "$win" Escape 2>/dev/null || true
     wait_exit "$pid" 50
     if [ "$CODE" = 124 ]; then
         # The focus may have been taken between the two calls.
         focus "$win"
-        xdotool key --window "$win" Escape 2>/dev/null || true
+        timeout 5 xdotool key --window "$win" Escape 2>/dev/null || true
         wait_exit "$pid" 50
     fi
     [ "$CODE" = 0 ] || fail "$label: exit code $CODE after Escape, expected 0"
@@ -160,7 +166,7 @@ no_media() {
     sleep 0.3
     # Dismissed by an outside key already: try again.
     ended "$pid" && return 2
-    xdotool key --window "$box" Return 2>/dev/null || true
+    timeout 5 xdotool key --window "$box" Return 2>/dev/null || true
     wait_exit "$pid"
     [ "$CODE" = 1 ] || fail "no media: exit code $CODE, expected 1"
     local expected actual
@@ -180,7 +186,10 @@ attempt() {
             echo "ok: $label"
             return
             ;;
-        2) echo "retry: $label was disturbed from outside" >&2 ;;
+        2)
+            echo "retry: $label was disturbed from outside" >&2
+            stop_games
+            ;;
         *) fail "$label" ;;
         esac
     done
