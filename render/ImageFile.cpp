@@ -1,5 +1,7 @@
 #include "render/ImageFile.h"
 
+#include "render/ImageSet.h"
+
 #include "platform/Files.h"
 
 #include <filesystem>
@@ -18,6 +20,17 @@ HRESULT ReadImageFile(const std::wstring& fileName, std::unique_ptr<std::uint8_t
         std::filesystem::file_size(native, error) > kMaxImageFileBytes)
         return kResultFileTooLarge;
     return platform::ReadFileBytes(fileName, data, &size);
+}
+
+HRESULT ReadImageFileWith(const std::wstring& fileName, ImageInfo* info, ImageSet& images,
+                          ReadImageMemoryFunction readMemory) {
+    images.Free();
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    if (HRESULT hr = ReadImageFile(fileName, bytes, size); Failed(hr))
+        return hr;
+    static const std::uint8_t kEmpty = 0;
+    return readMemory(size ? bytes.get() : &kEmpty, size, info, images);
 }
 
 } // namespace tessera

@@ -276,13 +276,7 @@ HRESULT ReadTgaMemory(const std::uint8_t* data, std::size_t size, ImageInfo* inf
 }
 
 HRESULT ReadTgaFile(const std::wstring& fileName, ImageInfo* info, ImageSet& images) {
-    images.Free();
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    if (HRESULT hr = ReadImageFile(fileName, bytes, size); Failed(hr))
-        return hr;
-    static const std::uint8_t kEmpty = 0;
-    return ReadTgaMemory(size ? bytes.get() : &kEmpty, size, info, images);
+    return ReadImageFileWith(fileName, info, images, ReadTgaMemory);
 }
 
 } // namespace tessera
