@@ -16,9 +16,11 @@ export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 
 WORK=$(mktemp -d)
 PIDS=()
-# Ends every game this script started that still runs.
+# Ends every game this script started that still runs, with whatever it started itself (the
+# error box runs in a child process): each game leads a process group of its own.
 stop_games() {
     for pid in "${PIDS[@]}"; do
+        kill -9 -- "-$pid" 2>/dev/null
         kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     PIDS=()
@@ -91,7 +93,7 @@ launch() {
     # A key held down elsewhere would reach the game as soon as its window takes the focus.
     xdotool keyup Escape 2>/dev/null || true
     # Its output goes to files, so no game can keep the test's own output open.
-    (cd "$dir" && exec "$exe" >"$WORK/stdout.txt" 2>"$errors") &
+    (cd "$dir" && exec setsid "$exe" >"$WORK/stdout.txt" 2>"$errors") &
     PID=$!
     PIDS+=("$PID")
     WIN=$(game_window "$PID") && return 0
