@@ -70,7 +70,7 @@ struct LitShaders : ::testing::TestWithParam<int> {
         context = resources->GetD3DDeviceContext();
         states = std::make_shared<RenderState>();
         shadow = std::make_unique<ShadowMapRenderTarget>();
-        target = std::make_unique<DefaultRenderTarget>(testing::MakeStandInStage(stageOwner));
+        target = std::make_unique<DefaultRenderTarget>(stageOwner = testing::MakeTestStage());
         floor = MakeMesh(resources->GetD3DDevice(), Square(6.0f, 0.0f));
         blocker = MakeMesh(resources->GetD3DDevice(), Square(1.0f, 2.0f));
     }
@@ -165,7 +165,7 @@ struct LitShaders : ::testing::TestWithParam<int> {
     }
 
     Scene scene;
-    std::shared_ptr<int> stageOwner = std::make_shared<int>(0);
+    std::shared_ptr<Stage> stageOwner{};
     std::shared_ptr<DeviceResources> resources;
     gpu::Context* context = nullptr;
     std::shared_ptr<RenderState> states;
@@ -209,8 +209,8 @@ TEST(SpriteShaders, TheUntransposedMatrixPlacesTheQuadAndTheColourTintsTheTextur
     gpu::Device* device = resources->GetD3DDevice();
     gpu::Context* context = resources->GetD3DDeviceContext();
     auto states = std::make_shared<RenderState>();
-    auto owner = std::make_shared<int>(0);
-    DefaultRenderTarget target(testing::MakeStandInStage(owner));
+    auto owner = testing::MakeTestStage();
+    DefaultRenderTarget target(owner);
     target.ClearRenderTarget();
     target.StartRenderTarget();
 

@@ -46,7 +46,7 @@ struct GlPipeline : ::testing::Test {
         context = resources->GetD3DDeviceContext();
         device = resources->GetD3DDevice();
         states = std::make_shared<RenderState>();
-        target = std::make_unique<DefaultRenderTarget>(testing::MakeStandInStage(stageOwner));
+        target = std::make_unique<DefaultRenderTarget>(stageOwner = testing::MakeTestStage());
     }
 
     Rgba Pixel(std::uint32_t x, std::uint32_t y) {
@@ -55,7 +55,7 @@ struct GlPipeline : ::testing::Test {
         return rgba;
     }
 
-    std::shared_ptr<int> stageOwner = std::make_shared<int>(0);
+    std::shared_ptr<Stage> stageOwner{};
     std::shared_ptr<DeviceResources> resources;
     gpu::Context* context = nullptr;
     gpu::Device* device = nullptr;

@@ -176,8 +176,8 @@ TEST_F(RenderPipeline, TargetsClearStartAndEnd) {
     shadow.EndRenderTarget();
     EXPECT_EQ(context->GetBoundState().depthStencil, nullptr) << "the map can be read right after";
 
-    auto owner = std::make_shared<int>(0);
-    DefaultRenderTarget target(testing::MakeStandInStage(owner));
+    auto owner = testing::MakeTestStage();
+    DefaultRenderTarget target(owner);
     target.ClearRenderTarget();
     std::vector<std::uint8_t> pixel;
     ASSERT_EQ(context->ReadPixels(target.GetRenderTargetView(), 480, 270, 1, 1, &pixel), S_OK);

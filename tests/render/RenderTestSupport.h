@@ -2,6 +2,7 @@
 // A device for render tests: made on the chosen backend, published as the current device, with
 // the shader folder of the build tree.
 
+#include "framework/Stage.h"
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
 #include "render/ShaderResource.h"
@@ -19,9 +20,9 @@ inline std::shared_ptr<DeviceResources> MakeTestDevice(gpu::BackendKind backend)
     return resources;
 }
 
-// A stage pointer that stays alive as long as its owner, for targets that only watch it.
-inline std::shared_ptr<Stage> MakeStandInStage(const std::shared_ptr<int>& owner) {
-    return std::shared_ptr<Stage>(owner, static_cast<Stage*>(nullptr));
+// A bare stage on the current device, for targets that only read its viewport.
+inline std::shared_ptr<Stage> MakeTestStage() {
+    return CreateObject<Stage>();
 }
 
 } // namespace tessera::testing

@@ -27,7 +27,7 @@ protected:
         m_Context = m_Resources->GetD3DDeviceContext();
         m_Device = m_Resources->GetD3DDevice();
         m_States = std::make_shared<RenderState>();
-        m_Target = std::make_unique<DefaultRenderTarget>(testing::MakeStandInStage(m_StageOwner));
+        m_Target = std::make_unique<DefaultRenderTarget>(m_StageOwner = testing::MakeTestStage());
         m_Folder =
             std::filesystem::temp_directory_path() / ("texture_draw_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Folder);
@@ -90,7 +90,7 @@ protected:
         return pixels;
     }
 
-    std::shared_ptr<int> m_StageOwner = std::make_shared<int>(0);
+    std::shared_ptr<Stage> m_StageOwner{};
     std::shared_ptr<DeviceResources> m_Resources{};
     gpu::Context* m_Context = nullptr;
     gpu::Device* m_Device = nullptr;

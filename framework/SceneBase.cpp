@@ -1,0 +1,95 @@
+#include "framework/SceneBase.h"
+
+#include "framework/App.h"
+#include "framework/Event.h"
+#include "framework/GameObject.h"
+#include "framework/Stage.h"
+#include "physics/PhysicsServices.h"
+#include "platform/TextConv.h"
+
+namespace tessera {
+
+namespace {
+
+// Physics walks the objects of the collider's stage and sends its events through the scene.
+void InstallPhysicsServices() {
+    PhysicsServices::SetObjectListSource([](const std::shared_ptr<GameObject>& member) {
+        std::vector<std::shared_ptr<GameObject>> objects;
+        if (member) {
+            if (const auto stage = member->GetStage()) {
+                objects = stage->GetGameObjectVec();
+            }
+        }
+        return objects;
+    });
+    PhysicsServices::SetEventSink([](bool queued, float delay, const std::shared_ptr<GameObject>& sender,
+                                     const std::shared_ptr<GameObject>& receiver, const std::wstring& message,
+                                     const std::shared_ptr<GameObject>& extra) {
+        if (queued) {
+            QueueEvent(delay, sender, receiver, message, extra);
+        } else {
+            DeliverEvent(sender, receiver, message, extra);
+        }
+    });
+}
+
+} // namespace
+
+// Declared in this order so that the dispatcher goes before the stage.
+struct SceneBase::Impl {
+    std::shared_ptr<Stage> m_ActiveStage{};
+    std::shared_ptr<EventDispatcher> m_EventDispatcher{};
+};
+
+SceneBase::SceneBase() : pImpl(std::make_unique<Impl>()) {}
+
+SceneBase::~SceneBase() = default;
+
+void SceneBase::BeforeCreate() {
+    pImpl->m_EventDispatcher = std::make_shared<EventDispatcher>(GetThis<SceneBase>());
+    InstallPhysicsServices();
+}
+
+void SceneBase::UpdateScene() {
+    if (!pImpl->m_ActiveStage) {
+        return;
+    }
+    // Held for the walk: a handler may replace the dispatcher's owner's stage, not the dispatcher.
+    const auto dispatcher = pImpl->m_EventDispatcher;
+    if (dispatcher) {
+        dispatcher->DispatchQueuedEvents();
+    }
+    // Read again: a delivered event may have switched the stage.
+    if (const auto stage = pImpl->m_ActiveStage) {
+        stage->UpdateStage();
+    }
+}
+
+void SceneBase::DrawScene() {
+    if (const auto stage = pImpl->m_ActiveStage) {
+        stage->DrawStage();
+    }
+}
+
+std::shared_ptr<Stage> SceneBase::GetActiveStage() const {
+    if (!pImpl->m_ActiveStage) {
+        throw BaseException(L"アクティブなステージがありません", L"if(!m_ActiveStage.get())",
+                            L"SceneBase::GetActiveStage()");
+    }
+    return pImpl->m_ActiveStage;
+}
+
+std::shared_ptr<EventDispatcher> SceneBase::GetEventDispatcher() const {
+    return pImpl->m_EventDispatcher;
+}
+
+void SceneBase::SetActiveStage(const std::shared_ptr<Stage>& stage) {
+    pImpl->m_ActiveStage = stage;
+}
+
+void SceneBase::ThrowNotAStage(const std::type_info& type) {
+    throw BaseMBException(platform::WideToSjis(L"以下はStageに型キャストできません。"),
+                          GameObject::ReadableTypeName(type), "SceneBase::ResetActiveStage<T>()");
+}
+
+} // namespace tessera

@@ -1,0 +1,505 @@
+#include "framework/Stage.h"
+
+#include "framework/App.h"
+#include "framework/GameObjectGroup.h"
+#include "framework/Utilities.h"
+#include "render/ConstantBuffers.h"
+#include "render/DeviceResources.h"
+#include "render/ParticleManager.h"
+#include "render/RenderState.h"
+#include "render/RenderTarget.h"
+#include "render/ShaderResource.h"
+#include "render/VertexFormats.h"
+
+#if __has_include("render/VertexUtil.h")
+#include "render/VertexUtil.h"
+#define TESSERA_STAGE_HAS_VERTEX_UTIL 1
+#endif
+#if __has_include("framework/MultiView.h")
+#include "framework/MultiView.h"
+#define TESSERA_STAGE_HAS_VIEWS 1
+#elif __has_include("render/MultiView.h")
+#include "render/MultiView.h"
+#define TESSERA_STAGE_HAS_VIEWS 1
+#endif
+#ifdef TESSERA_STAGE_HAS_VIEWS
+#include "render/Camera.h"
+#include "render/View.h"
+#endif
+
+#if __has_include("render/Sprite.h")
+#include "render/Sprite.h"
+#define TESSERA_STAGE_HAS_SPRITE 1
+#endif
+#if __has_include("render/Shadowmap.h")
+#include "render/Shadowmap.h"
+#define TESSERA_STAGE_HAS_SHADOWMAP 1
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace tessera {
+
+namespace {
+
+// A sort key that keeps the order strict: NaN sorts as the lowest value.
+float SortKey(float value) {
+    return std::isnan(value) ? -std::numeric_limits<float>::infinity() : value;
+}
+
+// Larger keys first; each key is computed once per object.
+void SortByKeyDescending(std::vector<std::shared_ptr<GameObject>>& objects,
+                         const std::function<float(const GameObject&)>& key) {
+    std::vector<std::pair<float, std::shared_ptr<GameObject>>> keyed;
+    keyed.reserve(objects.size());
+    for (auto& object : objects) {
+        keyed.emplace_back(SortKey(key(*object)), std::move(object));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        objects[i] = std::move(keyed[i].second);
+    }
+}
+
+bool IsSpriteObject(const GameObject& object) {
+#ifdef TESSERA_STAGE_HAS_SPRITE
+    if (object.GetDynamicComponent<Sprite>(false)) {
+        return true;
+    }
+#endif
+    return object.IsSpriteDrawEnabled();
+}
+
+void DrawShadow(const GameObject& object) {
+#ifdef TESSERA_STAGE_HAS_SHADOWMAP
+    // Whatever the component's own draw flag says.
+    if (const auto caster = object.GetDynamicComponent<Shadowmap>(false)) {
+        caster->Draw();
+    }
+#else
+    static_cast<void>(object);
+#endif
+}
+
+} // namespace
+
+struct Stage::Impl {
+    std::shared_ptr<ShadowMapRenderTarget> m_ShadowMapRenderTarget{};
+    std::shared_ptr<DefaultRenderTarget> m_DefaultRenderTarget{};
+    std::shared_ptr<RenderState> m_RenderState{};
+    std::vector<std::shared_ptr<GameObject>> m_GameObjectVec{};
+    std::shared_ptr<ParticleManager> m_ParticleManager{};
+    std::map<std::wstring, std::weak_ptr<GameObject>> m_SharedMap{};
+    std::map<std::wstring, std::shared_ptr<GameObjectGroup>> m_SharedGroupMap{};
+    unsigned m_ViewIndex = 0;
+    std::shared_ptr<gpu::Buffer> m_BackgroundVertexBuffer{};
+    unsigned m_BackgroundVertexCount = 0;
+    std::vector<std::shared_ptr<Stage>> m_ChildStageVec{};
+    std::weak_ptr<Stage> m_ParentStage{};
+    std::vector<std::shared_ptr<GameObject>> m_SpriteVec{};
+    std::vector<std::shared_ptr<GameObject>> m_DrawVec{};
+    std::vector<std::shared_ptr<GameObject>> m_OpaqueVec{};
+    std::vector<std::shared_ptr<GameObject>> m_AlphaVec{};
+};
+
+Stage::Stage() : GameObject(nullptr), pImpl(std::make_unique<Impl>()) {}
+
+Stage::~Stage() = default;
+
+void Stage::BeforeCreate() {
+    GameObject::BeforeCreate();
+    pImpl->m_ParticleManager = CreateObject<ParticleManager>(GetThis<Stage>());
+    // A full-screen rectangle on the far plane, in clip space, drawn as a strip.
+    const std::vector<VertexPosition> corners = {
+        VertexPosition(Vector3(-1.0f, 1.0f, 1.0f)), VertexPosition(Vector3(1.0f, 1.0f, 1.0f)),
+        VertexPosition(Vector3(-1.0f, -1.0f, 1.0f)), VertexPosition(Vector3(1.0f, -1.0f, 1.0f))};
+#ifdef TESSERA_STAGE_HAS_VERTEX_UTIL
+    VertexUtil::CreatePrimitiveBuffer(GetCurrentDeviceResources()->GetD3DDevice(), corners,
+                                      pImpl->m_BackgroundVertexBuffer);
+#else
+    gpu::BufferDesc desc{};
+    desc.byteWidth = static_cast<std::uint32_t>(corners.size() * sizeof(VertexPosition));
+    desc.bindFlags = gpu::BindFlag::VertexBuffer;
+    gpu::SubresourceData initial{};
+    initial.data = corners.data();
+    ThrowOnFailure(GetCurrentDeviceResources()->GetD3DDevice()->CreateBuffer(
+                       desc, &initial, &pImpl->m_BackgroundVertexBuffer),
+                   L"バッファ作成に失敗しました。", L"if(FAILED(pDx11Device->CreateBuffer()))",
+                   L"VertexUtil::CreatePrimitiveBuffer()");
+#endif
+    pImpl->m_BackgroundVertexCount = static_cast<unsigned>(corners.size());
+#ifdef TESSERA_STAGE_HAS_VIEWS
+    AddComponent<MultiView>();
+#endif
+}
+
+void Stage::AppendGameObject(const std::shared_ptr<GameObject>& object) {
+    pImpl->m_GameObjectVec.push_back(object);
+}
+
+const std::vector<std::shared_ptr<GameObject>>& Stage::GetGameObjectVec() const {
+    return pImpl->m_GameObjectVec;
+}
+
+// Shared objects and groups.
+
+void Stage::SetSharedGameObjectEx(const std::wstring& name, const std::shared_ptr<GameObject>& object) {
+    if (pImpl->m_SharedMap.count(name) != 0) {
+        throw BaseException(L"同名のシェアオブジェクトがあります", name, L"Stage::SetSharedGameObjectEx()");
+    }
+    pImpl->m_SharedMap[name] = object;
+}
+
+std::shared_ptr<GameObject> Stage::GetSharedGameObject(const std::wstring& name, bool throwIfMissing) const {
+    const auto found = pImpl->m_SharedMap.find(name);
+    if (found == pImpl->m_SharedMap.end()) {
+        if (throwIfMissing) {
+            throw BaseException(L"オブジェクトが見つかりません", name, L"Stage::GetSharedGameObject()");
+        }
+        return nullptr;
+    }
+    auto object = found->second.lock();
+    if (!object && throwIfMissing) {
+        throw BaseException(L"オブジェクトが無効です", name, L"Stage::GetSharedGameObject()");
+    }
+    return object;
+}
+
+void Stage::ThrowSharedCastFailure(const std::wstring& name) {
+    throw BaseException(L"オブジェクトをT型にキャストできません", name, L"Stage::GetSharedGameObject()");
+}
+
+std::shared_ptr<GameObject> Stage::FindSharedGameObject(const std::wstring& name) const {
+    return GetSharedGameObject(name, false);
+}
+
+std::shared_ptr<GameObjectGroup> Stage::CreateSharedObjectGroup(const std::wstring& name) {
+    if (pImpl->m_SharedGroupMap.count(name) != 0) {
+        throw BaseException(L"同名のシェアオブジェクト配列があります", name,
+                            L"Stage::CreateSharedObjectGroup()");
+    }
+    auto group = CreateObject<GameObjectGroup>();
+    pImpl->m_SharedGroupMap[name] = group;
+    return group;
+}
+
+std::shared_ptr<GameObjectGroup> Stage::GetSharedObjectGroup(const std::wstring& name,
+                                                             bool throwIfMissing) const {
+    const auto found = pImpl->m_SharedGroupMap.find(name);
+    if (found == pImpl->m_SharedGroupMap.end()) {
+        if (throwIfMissing) {
+            throw BaseException(L"オブジェクトが見つかりません", name,
+                                L"Stage::GetSharedObjectGroup() const");
+        }
+        return nullptr;
+    }
+    return found->second;
+}
+
+// Drawing resources and views.
+
+std::shared_ptr<ShadowMapRenderTarget> Stage::GetShadowMapRenderTarget() const {
+    return pImpl->m_ShadowMapRenderTarget;
+}
+
+std::shared_ptr<DefaultRenderTarget> Stage::GetDefaultRenderTarget() const {
+    return pImpl->m_DefaultRenderTarget;
+}
+
+std::shared_ptr<RenderState> Stage::GetRenderState() const {
+    return pImpl->m_RenderState;
+}
+
+std::shared_ptr<ParticleManager> Stage::GetParticleManager() const {
+    return pImpl->m_ParticleManager;
+}
+
+std::shared_ptr<Stage> Stage::GetParentStage() const {
+    return pImpl->m_ParentStage.lock();
+}
+
+unsigned Stage::GetViewIndex() const {
+    return pImpl->m_ViewIndex;
+}
+
+#ifdef TESSERA_STAGE_HAS_VIEWS
+
+namespace {
+
+std::shared_ptr<View> ViewOf(const Stage& stage, unsigned index) {
+    return stage.GetDynamicComponent<MultiView>()->GetView(index);
+}
+
+unsigned ViewCountOf(const Stage& stage) {
+    return stage.GetComponent<MultiView>()->GetViewCount();
+}
+
+Vector3 CurrentEyeOf(const Stage& stage) {
+    return stage.GetCurrentCamera()->GetEye();
+}
+
+} // namespace
+
+const gpu::Viewport& Stage::GetCurrentViewport() const {
+    return ViewOf(*this, pImpl->m_ViewIndex)->GetViewport();
+}
+
+const ColorRGBA& Stage::GetCurrentBackgroundColor() const {
+    return ViewOf(*this, pImpl->m_ViewIndex)->GetBackgroundColor();
+}
+
+std::shared_ptr<Camera> Stage::GetCurrentCamera() const {
+    return ViewOf(*this, pImpl->m_ViewIndex)->GetCamera();
+}
+
+std::shared_ptr<MultiLight> Stage::GetCurrentMultiLight() const {
+    return ViewOf(*this, pImpl->m_ViewIndex)->GetMultiLight();
+}
+
+std::shared_ptr<Light> Stage::GetCurrentLight(unsigned index) const {
+    return GetCurrentMultiLight()->GetLight(index);
+}
+
+std::shared_ptr<Camera> Stage::GetMainCamera() const {
+    return ViewOf(*this, 0)->GetCamera();
+}
+
+std::shared_ptr<Light> Stage::GetMainLight() const {
+    return ViewOf(*this, 0)->GetMultiLight()->GetLight(0);
+}
+
+#else
+
+// Until stages carry views: none, so the draw pass only clears.
+namespace {
+
+[[noreturn]] void ThrowNoView(unsigned index) {
+    throw BaseException(L"インデックスが範囲外です",
+                        L"if (" + UIntToWString(index) + L" >= pImpl->m_ViewVec.size())",
+                        L"MultiView::GetView()");
+}
+
+unsigned ViewCountOf(const Stage&) {
+    return 0;
+}
+
+Vector3 CurrentEyeOf(const Stage&) {
+    return Vector3();
+}
+
+} // namespace
+
+// The whole back buffer, as a default view would give.
+const gpu::Viewport& Stage::GetCurrentViewport() const {
+    static gpu::Viewport whole{};
+    const auto resources = GetCurrentDeviceResources();
+    whole = gpu::Viewport{
+        0.0f, 0.0f, static_cast<float>(resources->GetWidth()), static_cast<float>(resources->GetHeight()),
+        0.0f, 1.0f};
+    return whole;
+}
+
+const ColorRGBA& Stage::GetCurrentBackgroundColor() const {
+    ThrowNoView(pImpl->m_ViewIndex);
+}
+
+std::shared_ptr<Camera> Stage::GetCurrentCamera() const {
+    ThrowNoView(pImpl->m_ViewIndex);
+}
+
+std::shared_ptr<MultiLight> Stage::GetCurrentMultiLight() const {
+    ThrowNoView(pImpl->m_ViewIndex);
+}
+
+std::shared_ptr<Light> Stage::GetCurrentLight(unsigned) const {
+    ThrowNoView(pImpl->m_ViewIndex);
+}
+
+std::shared_ptr<Camera> Stage::GetMainCamera() const {
+    ThrowNoView(0);
+}
+
+std::shared_ptr<Light> Stage::GetMainLight() const {
+    ThrowNoView(0);
+}
+
+#endif
+
+void Stage::CreateDefaultRenderTargets() {
+    const auto transform = GetComponent<Transform>();
+    transform->SetScale(Vector3(1.0f, 1.0f, 1.0f));
+    transform->SetRotation(Quat4::FromEulerAngles(Vector3(0.0f, 0.0f, 0.0f)));
+    transform->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    pImpl->m_ShadowMapRenderTarget = std::make_shared<ShadowMapRenderTarget>();
+    pImpl->m_DefaultRenderTarget = std::make_shared<DefaultRenderTarget>(GetThis<Stage>());
+    pImpl->m_RenderState = std::make_shared<RenderState>();
+}
+
+// The passes.
+
+namespace {
+
+// Visits the positions that existed when the pass began: an object appended during the pass
+// waits for the next one. The flag is read at each visit, the object held for its call.
+template <typename Step>
+void RunPass(Stage& stage, const std::vector<std::shared_ptr<GameObject>>& objects, Step step) {
+    const std::size_t count = objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::shared_ptr<GameObject> object = objects[i];
+        if (object->IsUpdateEnabled()) {
+            step(*object);
+        }
+    }
+    if (stage.IsUpdateEnabled()) {
+        step(stage);
+    }
+}
+
+} // namespace
+
+void Stage::UpdateStage() {
+    // The stage itself is held too, in case it releases its own last reference.
+    const auto self = GetThis<Stage>();
+    const auto& objects = pImpl->m_GameObjectVec;
+    RunPass(*this, objects, [](GameObject& o) { o.GetComponent<Transform>()->SnapshotBefore(); });
+    RunPass(*this, objects, [](GameObject& o) { o.Update(); });
+    RunPass(*this, objects, [](GameObject& o) { o.UpdateComponents(); });
+    RunPass(*this, objects, [](GameObject& o) { o.LateUpdate(); });
+    RunPass(*this, objects, [](GameObject& o) { o.LateUpdateComponents(); });
+    RunPass(*this, objects, [](GameObject& o) { o.FinalUpdate(); });
+    const auto children = pImpl->m_ChildStageVec;
+    for (const auto& child : children) {
+        child->UpdateStage();
+    }
+}
+
+void Stage::DrawStage() {
+    const auto self = GetThis<Stage>();
+    auto& impl = *pImpl;
+    if (!impl.m_DefaultRenderTarget || !impl.m_ShadowMapRenderTarget || !impl.m_RenderState) {
+        throw BaseException(L"描画ターゲットがありません", L"if (!pImpl->m_DefaultRenderTarget)",
+                            L"Stage::DrawStage()");
+    }
+    for (const auto& object : impl.m_GameObjectVec) {
+        if (!object->IsDrawEnabled()) {
+            continue;
+        }
+        if (IsSpriteObject(*object)) {
+            impl.m_SpriteVec.push_back(object);
+        } else {
+            impl.m_DrawVec.push_back(object);
+        }
+    }
+    std::set<int> layers;
+    for (const auto& object : impl.m_DrawVec) {
+        layers.insert(object->GetDrawLayer());
+        if (object->IsAlphaEnabled()) {
+            impl.m_AlphaVec.push_back(object);
+        } else {
+            impl.m_OpaqueVec.push_back(object);
+        }
+    }
+    const unsigned viewCount = ViewCountOf(*this);
+    if (!GetParentStage()) {
+        impl.m_DefaultRenderTarget->ClearRenderTarget();
+    }
+    for (unsigned i = 0; i < viewCount; ++i) {
+        impl.m_ViewIndex = i;
+
+        impl.m_ShadowMapRenderTarget->ClearRenderTarget();
+        impl.m_ShadowMapRenderTarget->StartRenderTarget();
+        for (const auto& object : impl.m_OpaqueVec) {
+            DrawShadow(*object);
+        }
+        for (const auto& object : impl.m_AlphaVec) {
+            DrawShadow(*object);
+        }
+        impl.m_ShadowMapRenderTarget->EndRenderTarget();
+
+        impl.m_DefaultRenderTarget->StartRenderTarget();
+        DrawBackground();
+
+        const Vector3 eye = CurrentEyeOf(*this);
+        SortByKeyDescending(impl.m_AlphaVec, [&eye](const GameObject& object) {
+            return (object.GetComponent<Transform>()->GetPosition() - eye).Length();
+        });
+        for (const auto& object : impl.m_OpaqueVec) {
+            object->BeforeDraw();
+        }
+        for (const auto& object : impl.m_AlphaVec) {
+            object->BeforeDraw();
+        }
+        if (impl.m_ParticleManager) {
+            impl.m_ParticleManager->BeforeDraw();
+        }
+        for (const auto& object : impl.m_SpriteVec) {
+            object->BeforeDraw();
+        }
+        SortByKeyDescending(impl.m_SpriteVec, [](const GameObject& object) {
+            return object.GetComponent<Transform>()->GetPosition().z;
+        });
+
+        for (const int layer : layers) {
+            for (const auto& object : impl.m_OpaqueVec) {
+                if (object->GetDrawLayer() == layer) {
+                    object->Draw();
+                }
+            }
+            for (const auto& object : impl.m_AlphaVec) {
+                if (object->GetDrawLayer() == layer) {
+                    object->Draw();
+                }
+            }
+            if (impl.m_ParticleManager) {
+                impl.m_ParticleManager->Draw();
+            }
+        }
+        for (const auto& object : impl.m_SpriteVec) {
+            object->Draw();
+        }
+        Draw();
+        impl.m_DefaultRenderTarget->EndRenderTarget();
+    }
+    impl.m_DrawVec.clear();
+    impl.m_SpriteVec.clear();
+    impl.m_OpaqueVec.clear();
+    impl.m_AlphaVec.clear();
+    const auto children = impl.m_ChildStageVec;
+    for (const auto& child : children) {
+        child->DrawStage();
+    }
+}
+
+void Stage::DrawBackground() {
+    const auto resources = GetCurrentDeviceResources();
+    gpu::Context* context = resources->GetD3DDeviceContext();
+    const auto& renderState = pImpl->m_RenderState;
+
+    SimpleDirectConstantBuffer constants{};
+    constants.Color = GetCurrentBackgroundColor();
+    gpu::Buffer* constantBuffer = CBSimpleDirect::Instance()->GetBuffer();
+    context->UpdateSubresource(constantBuffer, 0, nullptr, &constants, 0, 0);
+
+    gpu::Buffer* vertexBuffers[1] = {pImpl->m_BackgroundVertexBuffer.get()};
+    const std::uint32_t stride = sizeof(VertexPosition);
+    const std::uint32_t offset = 0;
+    context->SetVertexBuffers(0, 1, vertexBuffers, &stride, &offset);
+    context->SetPrimitiveTopology(gpu::PrimitiveTopology::TriangleStrip);
+    context->SetConstantBuffers(gpu::ShaderStage::Vertex, 0, 1, nullptr);
+    context->SetConstantBuffers(gpu::ShaderStage::Pixel, 0, 1, &constantBuffer);
+    context->SetVertexShader(VSSimpleDirect::Instance()->GetShader());
+    context->SetPixelShader(PSSimpleDirect::Instance()->GetShader());
+    context->SetInputLayout(VSSimpleDirect::Instance()->GetInputLayout());
+    context->SetBlendState(renderState->GetOpaque(), nullptr, 0xFFFFFFFFu);
+    context->SetDepthStencilState(renderState->GetDepthNone(), 0);
+    // AlphaBlend, set last, is the one in force for the draw.
+    context->SetBlendState(renderState->GetAlphaBlend(), nullptr, 0xFFFFFFFFu);
+    context->Draw(pImpl->m_BackgroundVertexCount, 0);
+    resources->InitializeStates(renderState);
+}
+
+} // namespace tessera

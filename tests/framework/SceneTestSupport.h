@@ -1,0 +1,175 @@
+#pragma once
+// Scripted scenes headless: an application over a throw-away media folder, a null device, a
+// clock that moves one frame per step, and objects that write what the passes call into a log.
+
+#include "framework/App.h"
+#include "framework/Component.h"
+#include "framework/Event.h"
+#include "framework/GameObject.h"
+#include "framework/SceneBase.h"
+#include "framework/Stage.h"
+#include "platform/Clock.h"
+#include "platform/TextConv.h"
+#include "render/DeviceResources.h"
+#include "tests/render/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tessera::testing {
+
+using Log = std::vector<std::wstring>;
+
+// Writes "<name>.<step>" for every call the passes make.
+class LogObject : public GameObject {
+public:
+    LogObject(const std::shared_ptr<Stage>& stage, std::shared_ptr<Log> log, std::wstring name)
+        : GameObject(stage), m_Log(std::move(log)), m_Name(std::move(name)) {}
+
+    void Update() override {
+        Write(L"update");
+        if (m_OnUpdate) {
+            m_OnUpdate();
+        }
+    }
+    void LateUpdate() override { Write(L"late"); }
+    void FinalUpdate() override { Write(L"final"); }
+    void BeforeDraw() override { Write(L"before"); }
+    void Draw() override { Write(L"draw"); }
+    void HandleEvent(const std::shared_ptr<Event>& event) override {
+        Write(L"event:" + event->m_Message);
+        if (m_OnEvent) {
+            m_OnEvent(event);
+        }
+    }
+
+    void Write(const std::wstring& step) {
+        if (m_Log) {
+            m_Log->push_back(m_Name + L"." + step);
+        }
+    }
+
+    std::shared_ptr<Log> m_Log{};
+    std::wstring m_Name{};
+    std::function<void(const std::shared_ptr<Event>&)> m_OnEvent{};
+    std::function<void()> m_OnUpdate{};
+};
+
+class LogComponent : public Component {
+public:
+    explicit LogComponent(const std::shared_ptr<GameObject>& owner) : Component(owner) {}
+    void Update() override { Write(L"component"); }
+    void LateUpdate() override { Write(L"componentLate"); }
+    void Draw() override {}
+    void Write(const std::wstring& step) {
+        if (const auto owner = std::dynamic_pointer_cast<LogObject>(GetGameObject())) {
+            owner->Write(step);
+        }
+    }
+};
+
+// A stage with render targets and nothing else; its own calls go to the log as "stage.<step>".
+class LogStage : public Stage {
+public:
+    void Create() override { CreateDefaultRenderTargets(); }
+    void Update() override { Write(L"update"); }
+    void LateUpdate() override {
+        Write(L"late");
+        if (m_OnLate) {
+            m_OnLate();
+        }
+    }
+    void FinalUpdate() override { Write(L"final"); }
+    void HandleEvent(const std::shared_ptr<Event>& event) override {
+        Write(L"event:" + event->m_Message);
+        if (m_OnEvent) {
+            m_OnEvent(event);
+        }
+    }
+    void Write(const std::wstring& step) {
+        if (m_Log) {
+            m_Log->push_back(L"stage." + step);
+        }
+    }
+    std::shared_ptr<Log> m_Log{};
+    std::function<void(const std::shared_ptr<Event>&)> m_OnEvent{};
+    std::function<void()> m_OnLate{};
+};
+
+class TestScene : public SceneBase {
+public:
+    void HandleEvent(const std::shared_ptr<Event>& event) override {
+        if (m_OnEvent) {
+            m_OnEvent(event);
+        }
+    }
+    std::function<void(const std::shared_ptr<Event>&)> m_OnEvent{};
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        std::string buffer = (fs::temp_directory_path() / "morrowgate-scene-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
+        m_Root = buffer;
+        fs::create_directories(m_Root / "media");
+        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "morrowgate").string()));
+        platform::SetClock(&m_Clock);
+        gpu::SetDefaultBackend(gpu::BackendKind::Null);
+        App::GetApp(nullptr, false, 960, 540);
+        m_Device = MakeTestDevice(gpu::BackendKind::Null);
+        m_Scene = App::GetApp()->AddScene<TestScene>();
+        m_Log = std::make_shared<Log>();
+    }
+    void TearDown() override {
+        m_Scene.reset();
+        App::DeleteApp();
+        SetCurrentDeviceResources(nullptr);
+        m_Device.reset();
+        platform::SetClock(nullptr);
+        App::SetModuleFilePath(L"");
+        std::filesystem::remove_all(m_Root);
+    }
+
+    template <typename T = LogStage> std::shared_ptr<T> MakeStage() {
+        auto stage = m_Scene->ResetActiveStage<T>();
+        stage->m_Log = m_Log;
+        return stage;
+    }
+
+    std::shared_ptr<LogObject> AddObject(const std::shared_ptr<Stage>& stage, const std::wstring& name) {
+        return stage->CreateGameObject<LogObject>(m_Log, name);
+    }
+
+    // One frame of the given length: the timer's step runs the scene's update.
+    void Frame(double seconds = 1.0 / 60.0) {
+        m_Clock.AdvanceSeconds(seconds);
+        App::GetApp()->GetStepTimer().Advance([this] { m_Scene->UpdateScene(); });
+    }
+
+    // The log's entries that begin with the prefix, in order.
+    std::vector<std::wstring> Matching(const std::wstring& prefix) const {
+        std::vector<std::wstring> found;
+        for (const auto& entry : *m_Log) {
+            if (entry.find(prefix) != std::wstring::npos) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+
+    std::filesystem::path m_Root{};
+    platform::ScriptedClock m_Clock{};
+    std::shared_ptr<DeviceResources> m_Device{};
+    std::shared_ptr<TestScene> m_Scene{};
+    std::shared_ptr<Log> m_Log{};
+};
+
+} // namespace tessera::testing

@@ -1,0 +1,203 @@
+#include "framework/Stage.h"
+
+#include "framework/GameObjectGroup.h"
+#include "tests/framework/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tessera {
+namespace {
+
+using testing::Log;
+using testing::LogComponent;
+using testing::LogObject;
+using testing::LogStage;
+
+class StageTest : public testing::SceneTest {
+protected:
+    // The log without the draw steps.
+    Log Updates() const {
+        Log found;
+        for (const auto& entry : *m_Log) {
+            if (entry.find(L".draw") == std::wstring::npos && entry.find(L".before") == std::wstring::npos) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(StageTest, SixPassesVisitEveryObjectThenTheStage) {
+    const auto stage = MakeStage();
+    AddObject(stage, L"a")->AddComponent<LogComponent>();
+    AddObject(stage, L"b")->AddComponent<LogComponent>();
+    const auto before = stage->GetGameObjectVec()[0]->GetComponent<Transform>();
+    stage->GetGameObjectVec()[0]->GetComponent<Transform>()->SetPosition(Vector3(1.0f, 2.0f, 3.0f));
+    Frame();
+    EXPECT_EQ(*m_Log, (Log{L"a.update", L"b.update", L"stage.update", L"a.component", L"b.component",
+                           L"a.late", L"b.late", L"stage.late", L"a.componentLate", L"b.componentLate",
+                           L"a.final", L"b.final", L"stage.final"}));
+    // The snapshot pass ran first: the before pose is the one the frame started with.
+    EXPECT_EQ(before->GetBeforePosition(), Vector3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(StageTest, PassesHonourTheUpdateFlagAtEachVisit) {
+    struct Case {
+        const char* name;
+        std::function<void(LogStage&, LogObject&)> prepare;
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"object off",
+         [](LogStage&, LogObject& o) { o.SetUpdateEnabled(false); },
+         {L"stage.update", L"stage.late", L"stage.final"}},
+        {"stage off governs the stage alone",
+         [](LogStage& s, LogObject&) { s.SetUpdateEnabled(false); },
+         {L"a.update", L"a.component", L"a.late", L"a.componentLate", L"a.final"}},
+        {"switched off in its Update",
+         [](LogStage&, LogObject& o) { o.m_OnUpdate = [&o] { o.SetUpdateEnabled(false); }; },
+         {L"a.update", L"stage.update", L"stage.late", L"stage.final"}},
+        {"switched on by the stage's late update",
+         [](LogStage& s, LogObject& o) {
+             o.SetUpdateEnabled(false);
+             s.m_OnLate = [&o] { o.SetUpdateEnabled(true); };
+         },
+         {L"stage.update", L"stage.late", L"a.componentLate", L"a.final", L"stage.final"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        m_Log->clear();
+        const auto stage = MakeStage();
+        const auto object = AddObject(stage, L"a");
+        object->AddComponent<LogComponent>();
+        each.prepare(*stage, *object);
+        Frame();
+        EXPECT_EQ(*m_Log, each.expected);
+    }
+}
+
+TEST_F(StageTest, ObjectAddedDuringAPassJoinsTheNextPass) {
+    const auto stage = MakeStage();
+    const auto maker = AddObject(stage, L"maker");
+    maker->m_OnUpdate = [&] {
+        AddObject(stage, L"late");
+        maker->m_OnUpdate = nullptr;
+    };
+    Frame();
+    EXPECT_EQ(Updates(), (Log{L"maker.update", L"stage.update", L"maker.late", L"late.late", L"stage.late",
+                              L"maker.final", L"late.final", L"stage.final"}));
+}
+
+// Makes a child from its own Create, so the child lands in the list first.
+class Parent : public LogObject {
+public:
+    using LogObject::LogObject;
+    void Create() override { GetStage()->CreateGameObject<LogObject>(m_Log, L"child"); }
+};
+
+TEST_F(StageTest, ObjectMadeInsideAnotherCreateIsAppendedBeforeIt) {
+    const auto stage = MakeStage();
+    const auto parent = stage->CreateGameObject<Parent>(m_Log, L"parent");
+    ASSERT_EQ(stage->GetGameObjectVec().size(), 2u);
+    EXPECT_EQ(stage->GetGameObjectVec()[1], parent);
+    Frame();
+    EXPECT_EQ(m_Log->at(0), L"child.update");
+}
+
+TEST_F(StageTest, SharedObjectsThrowOrStayQuiet) {
+    const auto stage = MakeStage();
+    auto object = AddObject(stage, L"a");
+    auto loose = CreateObject<LogObject>(stage, m_Log, L"loose");
+    stage->SetSharedGameObjectEx(L"Alive", object);
+    stage->SetSharedGameObjectEx(L"Gone", loose);
+    loose.reset();
+
+    EXPECT_EQ(stage->GetSharedGameObject(L"Alive"), object);
+    EXPECT_EQ(stage->GetSharedGameObject<LogObject>(L"Alive"), object);
+    EXPECT_EQ(stage->FindSharedGameObject(L"Alive"), object);
+    EXPECT_FALSE(stage->GetSharedGameObject(L"Gone", false));
+    EXPECT_FALSE(stage->GetSharedGameObject(L"Absent", false));
+    EXPECT_FALSE(stage->FindSharedGameObject(L"Gone"));
+    // Exact names only.
+    EXPECT_FALSE(stage->FindSharedGameObject(L"alive"));
+
+    const std::vector<std::pair<std::function<void()>, std::wstring>> failures = {
+        {[&] { stage->GetSharedGameObject(L"Absent"); },
+         L"オブジェクトが見つかりません\r\nAbsent\r\nStage::GetSharedGameObject()"},
+        {[&] { stage->GetSharedGameObject(L"Gone"); },
+         L"オブジェクトが無効です\r\nGone\r\nStage::GetSharedGameObject()"},
+        {[&] { stage->GetSharedGameObject<LogStage>(L"Alive"); },
+         L"オブジェクトをT型にキャストできません\r\nAlive\r\nStage::GetSharedGameObject()"},
+        // Taken even though its object is gone.
+        {[&] { stage->SetSharedGameObjectEx(L"Gone", object); },
+         L"同名のシェアオブジェクトがあります\r\nGone\r\nStage::SetSharedGameObjectEx()"},
+        {[&] { stage->GetSharedObjectGroup(L"Absent"); },
+         L"オブジェクトが見つかりません\r\nAbsent\r\nStage::GetSharedObjectGroup() const"},
+    };
+    for (const auto& [call, text] : failures) {
+        try {
+            call();
+            ADD_FAILURE() << "no exception for " << platform::WideToUtf8(text);
+        } catch (const BaseException& e) {
+            EXPECT_EQ(e.GetText(), text);
+        }
+    }
+}
+
+TEST_F(StageTest, GroupsHaveTheirOwnNames) {
+    const auto stage = MakeStage();
+    const auto object = AddObject(stage, L"a");
+    stage->SetSharedGameObjectEx(L"Items", object);
+    const auto group = stage->CreateSharedObjectGroup(L"Items");
+    ASSERT_TRUE(group);
+    EXPECT_EQ(stage->GetSharedObjectGroup(L"Items"), group);
+    EXPECT_FALSE(stage->GetSharedObjectGroup(L"Players", false));
+    try {
+        stage->CreateSharedObjectGroup(L"Items");
+        FAIL() << "no exception";
+    } catch (const BaseException& e) {
+        EXPECT_EQ(e.GetText(),
+                  L"同名のシェアオブジェクト配列があります\r\nItems\r\nStage::CreateSharedObjectGroup()");
+    }
+}
+
+TEST_F(StageTest, NewStageHasItsParticleManagerAndResources) {
+    const auto stage = MakeStage();
+    EXPECT_TRUE(stage->GetParticleManager());
+    EXPECT_TRUE(stage->GetDefaultRenderTarget());
+    EXPECT_TRUE(stage->GetShadowMapRenderTarget());
+    EXPECT_TRUE(stage->GetRenderState());
+    EXPECT_FALSE(stage->GetParentStage());
+    EXPECT_EQ(stage->GetViewIndex(), 0u);
+    // The particle manager is no object of the stage's list.
+    EXPECT_TRUE(stage->GetGameObjectVec().empty());
+}
+
+TEST_F(StageTest, StageWithoutViewsClearsOnceAndDrawsNothing) {
+    const auto stage = MakeStage();
+    AddObject(stage, L"a");
+    AddObject(stage, L"b")->SetAlphaEnabled(true);
+    gpu::Context* context = m_Device->GetD3DDeviceContext();
+    context->ClearLog();
+    m_Scene->DrawScene();
+    std::size_t colourClears = 0;
+    std::size_t others = 0;
+    for (const auto& record : context->GetLog()) {
+        if (record.kind == gpu::CommandKind::ClearRenderTarget) {
+            ++colourClears;
+        } else if (record.kind != gpu::CommandKind::ClearDepthStencil) {
+            ++others;
+        }
+    }
+    EXPECT_EQ(colourClears, 1u);
+    EXPECT_EQ(others, 0u);
+    EXPECT_TRUE(m_Log->empty());
+}
+
+TEST_F(StageTest, StageWithoutRenderTargetsRefusesToDraw) {
+    const auto stage = CreateObject<Stage>();
+    EXPECT_THROW(stage->DrawStage(), BaseException);
+}
+
+} // namespace
+} // namespace tessera
