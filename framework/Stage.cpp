@@ -11,21 +11,11 @@
 #include "render/ShaderResource.h"
 #include "render/VertexFormats.h"
 
-#if __has_include("render/VertexUtil.h")
-#include "render/VertexUtil.h"
-#define TESSERA_STAGE_HAS_VERTEX_UTIL 1
-#endif
-#if __has_include("framework/MultiView.h")
 #include "framework/MultiView.h"
-#define TESSERA_STAGE_HAS_VIEWS 1
-#elif __has_include("render/MultiView.h")
-#include "render/MultiView.h"
-#define TESSERA_STAGE_HAS_VIEWS 1
-#endif
-#ifdef TESSERA_STAGE_HAS_VIEWS
 #include "render/Camera.h"
+#include "render/Light.h"
+#include "render/VertexUtil.h"
 #include "render/View.h"
-#endif
 
 #if __has_include("render/Sprite.h")
 #include "render/Sprite.h"
@@ -117,24 +107,10 @@ void Stage::BeforeCreate() {
     const std::vector<VertexPosition> corners = {
         VertexPosition(Vector3(-1.0f, 1.0f, 1.0f)), VertexPosition(Vector3(1.0f, 1.0f, 1.0f)),
         VertexPosition(Vector3(-1.0f, -1.0f, 1.0f)), VertexPosition(Vector3(1.0f, -1.0f, 1.0f))};
-#ifdef TESSERA_STAGE_HAS_VERTEX_UTIL
     VertexUtil::CreatePrimitiveBuffer(GetCurrentDeviceResources()->GetD3DDevice(), corners,
                                       pImpl->m_BackgroundVertexBuffer);
-#else
-    gpu::BufferDesc desc{};
-    desc.byteWidth = static_cast<std::uint32_t>(corners.size() * sizeof(VertexPosition));
-    desc.bindFlags = gpu::BindFlag::VertexBuffer;
-    gpu::SubresourceData initial{};
-    initial.data = corners.data();
-    ThrowOnFailure(GetCurrentDeviceResources()->GetD3DDevice()->CreateBuffer(
-                       desc, &initial, &pImpl->m_BackgroundVertexBuffer),
-                   L"バッファ作成に失敗しました。", L"if(FAILED(pDx11Device->CreateBuffer()))",
-                   L"VertexUtil::CreatePrimitiveBuffer()");
-#endif
     pImpl->m_BackgroundVertexCount = static_cast<unsigned>(corners.size());
-#ifdef TESSERA_STAGE_HAS_VIEWS
     AddComponent<MultiView>();
-#endif
 }
 
 void Stage::AppendGameObject(const std::shared_ptr<GameObject>& object) {
@@ -226,8 +202,6 @@ unsigned Stage::GetViewIndex() const {
     return pImpl->m_ViewIndex;
 }
 
-#ifdef TESSERA_STAGE_HAS_VIEWS
-
 namespace {
 
 std::shared_ptr<View> ViewOf(const Stage& stage, unsigned index) {
@@ -235,7 +209,7 @@ std::shared_ptr<View> ViewOf(const Stage& stage, unsigned index) {
 }
 
 unsigned ViewCountOf(const Stage& stage) {
-    return stage.GetComponent<MultiView>()->GetViewCount();
+    return static_cast<unsigned>(stage.GetComponent<MultiView>()->GetViewCount());
 }
 
 Vector3 CurrentEyeOf(const Stage& stage) {
@@ -271,63 +245,6 @@ std::shared_ptr<Camera> Stage::GetMainCamera() const {
 std::shared_ptr<Light> Stage::GetMainLight() const {
     return ViewOf(*this, 0)->GetMultiLight()->GetLight(0);
 }
-
-#else
-
-// Until stages carry views: none, so the draw pass only clears.
-namespace {
-
-[[noreturn]] void ThrowNoView(unsigned index) {
-    throw BaseException(L"インデックスが範囲外です",
-                        L"if (" + UIntToWString(index) + L" >= pImpl->m_ViewVec.size())",
-                        L"MultiView::GetView()");
-}
-
-unsigned ViewCountOf(const Stage&) {
-    return 0;
-}
-
-Vector3 CurrentEyeOf(const Stage&) {
-    return Vector3();
-}
-
-} // namespace
-
-// The whole back buffer, as a default view would give.
-const gpu::Viewport& Stage::GetCurrentViewport() const {
-    static gpu::Viewport whole{};
-    const auto resources = GetCurrentDeviceResources();
-    whole = gpu::Viewport{
-        0.0f, 0.0f, static_cast<float>(resources->GetWidth()), static_cast<float>(resources->GetHeight()),
-        0.0f, 1.0f};
-    return whole;
-}
-
-const ColorRGBA& Stage::GetCurrentBackgroundColor() const {
-    ThrowNoView(pImpl->m_ViewIndex);
-}
-
-std::shared_ptr<Camera> Stage::GetCurrentCamera() const {
-    ThrowNoView(pImpl->m_ViewIndex);
-}
-
-std::shared_ptr<MultiLight> Stage::GetCurrentMultiLight() const {
-    ThrowNoView(pImpl->m_ViewIndex);
-}
-
-std::shared_ptr<Light> Stage::GetCurrentLight(unsigned) const {
-    ThrowNoView(pImpl->m_ViewIndex);
-}
-
-std::shared_ptr<Camera> Stage::GetMainCamera() const {
-    ThrowNoView(0);
-}
-
-std::shared_ptr<Light> Stage::GetMainLight() const {
-    ThrowNoView(0);
-}
-
-#endif
 
 void Stage::CreateDefaultRenderTargets() {
     const auto transform = GetComponent<Transform>();

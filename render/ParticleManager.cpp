@@ -7,14 +7,8 @@
 #include "render/ShaderResource.h"
 #include "render/TextureResource.h"
 
-#if __has_include("render/VertexUtil.h")
-#include "render/VertexUtil.h"
-#define TESSERA_PARTICLES_HAVE_VERTEX_UTIL 1
-#endif
-#if __has_include("render/Camera.h")
 #include "render/Camera.h"
-#define TESSERA_PARTICLES_HAVE_CAMERA 1
-#endif
+#include "render/VertexUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,22 +35,6 @@ struct Run {
 float SortKey(float distance) {
     return std::isnan(distance) ? -std::numeric_limits<float>::infinity() : distance;
 }
-
-#ifndef TESSERA_PARTICLES_HAVE_VERTEX_UTIL
-template <typename T>
-void MakeBuffer(const std::vector<T>& elements, gpu::Usage usage, std::uint32_t bind, std::uint32_t cpu,
-                const wchar_t* function, std::shared_ptr<gpu::Buffer>& buffer) {
-    gpu::BufferDesc desc{};
-    desc.byteWidth = static_cast<std::uint32_t>(elements.size() * sizeof(T));
-    desc.usage = usage;
-    desc.bindFlags = bind;
-    desc.cpuAccessFlags = cpu;
-    gpu::SubresourceData initial{};
-    initial.data = elements.data();
-    ThrowOnFailure(GetCurrentDeviceResources()->GetD3DDevice()->CreateBuffer(desc, &initial, &buffer),
-                   L"バッファ作成に失敗しました。", L"if(FAILED(pDx11Device->CreateBuffer()))", function);
-}
-#endif
 
 } // namespace
 
@@ -96,28 +74,16 @@ void ParticleManager::CreateBuffers() {
             indices.push_back(static_cast<std::uint16_t>(base + corner));
         }
     }
-#ifdef TESSERA_PARTICLES_HAVE_VERTEX_UTIL
     gpu::Device* device = GetCurrentDeviceResources()->GetD3DDevice();
     VertexUtil::CreateDynamicVertexBuffer(device, vertices, pImpl->m_VertexBuffer);
     VertexUtil::CreatePrimitiveBuffer(device, indices, pImpl->m_IndexBuffer);
-#else
-    MakeBuffer(vertices, gpu::Usage::Dynamic, gpu::BindFlag::VertexBuffer, gpu::CpuAccess::Write,
-               L"VertexUtil::CreateDynamicVertexBuffer()", pImpl->m_VertexBuffer);
-    MakeBuffer(indices, gpu::Usage::Default, gpu::BindFlag::IndexBuffer, 0,
-               L"VertexUtil::CreatePrimitiveBuffer()", pImpl->m_IndexBuffer);
-#endif
 }
 
 void ParticleManager::AddParticle(const ParticleItem& item, int drawOption, const Vector3& emitterPos,
                                   const std::shared_ptr<TextureResource>& texture) {
-#ifdef TESSERA_PARTICLES_HAVE_CAMERA
     const auto camera = GetStage()->GetCurrentCamera();
     const Vector3 eye = camera->GetEye();
     const Vector3 at = camera->GetAt();
-#else
-    const Vector3 eye;
-    const Vector3 at(0.0f, 0.0f, 1.0f);
-#endif
     const Vector3 centre = emitterPos + item.m_LocalPos;
     Quad quad;
     quad.m_Distance = (eye - centre).Length();
@@ -230,13 +196,9 @@ void ParticleManager::DrawParticles(const std::shared_ptr<TextureResource>& text
     if (!stage) {
         return;
     }
-#ifdef TESSERA_PARTICLES_HAVE_CAMERA
     const auto camera = stage->GetCurrentCamera();
     Matrix4 viewProjection = camera->GetViewMatrix();
     viewProjection *= camera->GetProjMatrix();
-#else
-    const Matrix4 viewProjection;
-#endif
     if (!texture) {
         return;
     }

@@ -7,6 +7,7 @@
 
 #if __has_include("framework/Stage.h")
 #include "framework/Stage.h"
+#include "tests/render/RenderTestSupport.h"
 #define MORROWGATE_TEST_STAGE 1
 #endif
 
@@ -41,6 +42,8 @@ TEST_F(MultiViewTest, RefusesAnOwnerThatIsNotAStage) {
 
 #ifdef MORROWGATE_TEST_STAGE
 TEST_F(MultiViewTest, AStageHoldsItsViewsInOrder) {
+    // A stage makes its background quad on the current device.
+    const auto device = testing::MakeTestDevice(gpu::BackendKind::Null);
     const auto stage = CreateObject<Stage>();
     const auto views = stage->GetComponent<MultiView>();
     ASSERT_TRUE(views);

@@ -2,6 +2,8 @@
 // A device for render tests: made on the chosen backend, published as the current device, with
 // the shader folder of the build tree.
 
+#include "framework/App.h"
+#include "framework/MultiView.h"
 #include "framework/Stage.h"
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
@@ -20,9 +22,31 @@ inline std::shared_ptr<DeviceResources> MakeTestDevice(gpu::BackendKind backend)
     return resources;
 }
 
-// A bare stage on the current device, for targets that only read its viewport.
+// For tests without an application: a stage on the current device with one view over the whole
+// back buffer, for targets that read its viewport. Views read the application's client size, so
+// an application over the build tree's media lives as long as the stage; the current device
+// stays the test's.
 inline std::shared_ptr<Stage> MakeTestStage() {
-    return CreateObject<Stage>();
+    struct Holder {
+        std::shared_ptr<DeviceResources> m_Device{};
+        std::shared_ptr<Stage> m_Stage{};
+        ~Holder() {
+            m_Stage.reset();
+            App::DeleteApp();
+            App::SetModuleFilePath(L"");
+            SetCurrentDeviceResources(m_Device);
+        }
+    };
+    auto holder = std::make_shared<Holder>();
+    holder->m_Device = GetCurrentDeviceResources();
+    const std::uint32_t width = holder->m_Device->GetWidth();
+    const std::uint32_t height = holder->m_Device->GetHeight();
+    App::SetModuleFilePath(L"" MORROWGATE_BUILD_DIR L"/morrowgate");
+    App::GetApp(nullptr, false, width, height);
+    SetCurrentDeviceResources(holder->m_Device);
+    holder->m_Stage = CreateObject<Stage>();
+    holder->m_Stage->GetComponent<MultiView>()->AddView();
+    return std::shared_ptr<Stage>(holder, holder->m_Stage.get());
 }
 
 } // namespace tessera::testing
