@@ -24,8 +24,8 @@ inline std::shared_ptr<DeviceResources> MakeTestDevice(gpu::BackendKind backend)
 
 // For tests without an application: a stage on the current device with one view over the whole
 // back buffer, for targets that read its viewport. Views read the application's client size, so
-// an application over the build tree's media lives as long as the stage; the current device
-// stays the test's.
+// an application over the build tree's media lives as long as the stage; the current device and
+// the shader folder stay the test's.
 inline std::shared_ptr<Stage> MakeTestStage() {
     struct Holder {
         std::shared_ptr<DeviceResources> m_Device{};
@@ -41,9 +41,16 @@ inline std::shared_ptr<Stage> MakeTestStage() {
     holder->m_Device = GetCurrentDeviceResources();
     const std::uint32_t width = holder->m_Device->GetWidth();
     const std::uint32_t height = holder->m_Device->GetHeight();
+    const std::wstring shaders = GetRelativeShadersDirectory();
     App::SetModuleFilePath(L"" MORROWGATE_BUILD_DIR L"/morrowgate");
+    // Its own device is a null one, so no second GL context comes between the test and its own.
+    const gpu::BackendKind backend = gpu::GetDefaultBackend();
+    gpu::SetDefaultBackend(gpu::BackendKind::Null);
     App::GetApp(nullptr, false, width, height);
+    gpu::SetDefaultBackend(backend);
+    // The application sets both for itself.
     SetCurrentDeviceResources(holder->m_Device);
+    SetRelativeShadersDirectory(shaders);
     holder->m_Stage = CreateObject<Stage>();
     holder->m_Stage->GetComponent<MultiView>()->AddView();
     return std::shared_ptr<Stage>(holder, holder->m_Stage.get());
