@@ -5,6 +5,7 @@
 #include "framework/GameObject.h"
 #include "framework/Stage.h"
 #include "physics/PhysicsServices.h"
+#include "render/MeshResource.h"
 #include "platform/TextConv.h"
 
 namespace tessera {
@@ -41,7 +42,21 @@ struct SceneBase::Impl {
     std::shared_ptr<EventDispatcher> m_EventDispatcher{};
 };
 
-SceneBase::SceneBase() : pImpl(std::make_unique<Impl>()) {}
+SceneBase::SceneBase() : pImpl(std::make_unique<Impl>()) {
+    // The primitive shapes that stages and the collision debug drawing reach by key.
+    auto& app = App::GetApp();
+    app->RegisterResource(L"DEFAULT_SQUARE", CommonMeshResource::CreateSquare(false));
+    app->RegisterResource(L"DEFAULT_CUBE", CommonMeshResource::CreateCube());
+    app->RegisterResource(L"DEFAULT_SPHERE", CommonMeshResource::CreateSphere());
+    app->RegisterResource(L"DEFAULT_CAPSULE", CommonMeshResource::CreateCapsule());
+    app->RegisterResource(L"DEFAULT_CYLINDER", CommonMeshResource::CreateCylinder());
+    app->RegisterResource(L"DEFAULT_CONE", CommonMeshResource::CreateCone());
+    app->RegisterResource(L"DEFAULT_TORUS", CommonMeshResource::CreateTorus());
+    app->RegisterResource(L"DEFAULT_TETRAHEDRON", CommonMeshResource::CreateTetrahedron());
+    app->RegisterResource(L"DEFAULT_OCTAHEDRON", CommonMeshResource::CreateOctahedron());
+    app->RegisterResource(L"DEFAULT_DODECAHEDRON", CommonMeshResource::CreateDodecahedron());
+    app->RegisterResource(L"DEFAULT_ICOSAHEDRON", CommonMeshResource::CreateIcosahedron());
+}
 
 SceneBase::~SceneBase() = default;
 

@@ -173,14 +173,15 @@ TEST_F(EventTest, KeyedRecordReachesTheGroupThenTheSharedObject) {
 }
 
 TEST_F(EventTest, DispatcherWhoseSceneIsGoneDiscardsItsQueue) {
-    auto scene = std::make_shared<testing::TestScene>();
-    scene->BeforeCreate();
-    const auto dispatcher = scene->GetEventDispatcher();
+    // The scene as seen through an owner of its own, so that it can go while the test runs.
+    auto owner = std::make_shared<int>(0);
+    const auto dispatcher =
+        std::make_shared<EventDispatcher>(std::shared_ptr<SceneBase>(owner, m_Scene.get()));
     const auto stage = MakeStage();
     const auto receiver = AddObject(stage, L"r");
     dispatcher->QueueEvent(0.0f, nullptr, receiver, L"First");
     dispatcher->QueueEvent(2.0f, nullptr, receiver, L"Second");
-    scene.reset();
+    owner.reset();
     dispatcher->DispatchQueuedEvents(0.1f);
     EXPECT_TRUE(m_Log->empty());
     EXPECT_EQ(dispatcher->GetQueuedCount(), 0u);

@@ -1,5 +1,6 @@
 #include "framework/SceneBase.h"
 
+#include "render/MeshResource.h"
 #include "tests/framework/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,21 @@ public:
 };
 
 class PlainObject : public Object {};
+
+TEST_F(SceneBaseTest, DefaultMeshesAreRegistered) {
+    for (const wchar_t* key : {L"DEFAULT_SQUARE", L"DEFAULT_CUBE", L"DEFAULT_SPHERE", L"DEFAULT_CAPSULE",
+                               L"DEFAULT_CYLINDER", L"DEFAULT_CONE", L"DEFAULT_TORUS", L"DEFAULT_TETRAHEDRON",
+                               L"DEFAULT_OCTAHEDRON", L"DEFAULT_DODECAHEDRON", L"DEFAULT_ICOSAHEDRON"}) {
+        EXPECT_TRUE(App::GetApp()->GetResource<MeshResource>(key)) << platform::WideToUtf8(key);
+    }
+    // A second scene of the run finds the keys taken.
+    try {
+        App::GetApp()->AddScene<testing::TestScene>();
+        FAIL() << "no exception";
+    } catch (const BaseException& e) {
+        EXPECT_NE(e.GetText().find(L"DEFAULT_SQUARE"), std::wstring::npos);
+    }
+}
 
 TEST_F(SceneBaseTest, NoActiveStageThrowsAndTheFrameDoesNothing) {
     try {
@@ -66,12 +82,10 @@ TEST_F(SceneBaseTest, ResetWithANonStageTypeThrowsTheNarrowException) {
 }
 
 TEST_F(SceneBaseTest, ReleasingTheSceneReleasesItsDispatcherAndStage) {
-    auto scene = std::make_shared<testing::TestScene>();
-    scene->BeforeCreate();
-    scene->ResetActiveStage<LogStage>();
-    std::weak_ptr<EventDispatcher> dispatcher = scene->GetEventDispatcher();
-    std::weak_ptr<Stage> stage = scene->GetActiveStage();
-    scene.reset();
+    std::weak_ptr<EventDispatcher> dispatcher = m_Scene->GetEventDispatcher();
+    std::weak_ptr<Stage> stage = MakeStage();
+    m_Scene.reset();
+    App::DeleteApp();
     EXPECT_TRUE(dispatcher.expired());
     EXPECT_TRUE(stage.expired());
 }
