@@ -6,16 +6,21 @@
 #include "framework/Component.h"
 #include "framework/Event.h"
 #include "framework/GameObject.h"
+#include "framework/MultiView.h"
 #include "framework/SceneBase.h"
 #include "framework/Stage.h"
 #include "platform/Clock.h"
 #include "platform/TextConv.h"
+#include "render/Camera.h"
 #include "render/DeviceResources.h"
+#include "render/TextureResource.h"
+#include "render/View.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +46,13 @@ public:
     void LateUpdate() override { Write(L"late"); }
     void FinalUpdate() override { Write(L"final"); }
     void BeforeDraw() override { Write(L"before"); }
-    void Draw() override { Write(L"draw"); }
+    void Draw() override {
+        Write(L"draw");
+        // A mark in the device's log: a draw of no vertices starting at the marker.
+        if (m_Marker != 0) {
+            GetCurrentDeviceResources()->GetD3DDeviceContext()->Draw(0, m_Marker);
+        }
+    }
     void HandleEvent(const std::shared_ptr<Event>& event) override {
         Write(L"event:" + event->m_Message);
         if (m_OnEvent) {
@@ -59,6 +70,7 @@ public:
     std::wstring m_Name{};
     std::function<void(const std::shared_ptr<Event>&)> m_OnEvent{};
     std::function<void()> m_OnUpdate{};
+    std::uint32_t m_Marker = 0;
 };
 
 class LogComponent : public Component {
@@ -146,6 +158,27 @@ protected:
 
     std::shared_ptr<LogObject> AddObject(const std::shared_ptr<Stage>& stage, const std::wstring& name) {
         return stage->CreateGameObject<LogObject>(m_Log, name);
+    }
+
+    // A view whose camera looks from the eye towards the at point, matrices up to date.
+    std::shared_ptr<Camera> AddView(const std::shared_ptr<Stage>& stage,
+                                    const Vector3& eye = Vector3(0, 0, 0),
+                                    const Vector3& at = Vector3(0, 0, 1)) {
+        const auto view = stage->GetComponent<MultiView>()->AddView();
+        const auto camera = view->GetCamera();
+        camera->SetEye(eye);
+        camera->SetAt(at);
+        view->Update();
+        return camera;
+    }
+
+    // A 1 x 1 TGA of the given colour registered under the key.
+    void RegisterTexture(const std::wstring& key, std::uint8_t red) {
+        const auto path = m_Root / (platform::WideToUtf8(key) + ".tga");
+        const unsigned char bytes[] = {0, 0, 2, 0, 0, 0,  0,    0, 0, 0,   0,
+                                       0, 1, 0, 1, 0, 32, 0x28, 0, 0, red, 255};
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
+        App::GetApp()->RegisterTextureResource(key, platform::Utf8ToWide(path.string()), L"TGA");
     }
 
     // One frame of the given length: the timer's step runs the scene's update.

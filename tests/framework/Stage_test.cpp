@@ -3,7 +3,13 @@
 #include "framework/GameObjectGroup.h"
 #include "tests/framework/SceneTestSupport.h"
 
+#include "render/Particle.h"
+#include "render/ParticleManager.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace tessera {
 namespace {
@@ -197,6 +203,110 @@ TEST_F(StageTest, StageWithoutViewsClearsOnceAndDrawsNothing) {
 TEST_F(StageTest, StageWithoutRenderTargetsRefusesToDraw) {
     const auto stage = CreateObject<Stage>();
     EXPECT_THROW(stage->DrawStage(), BaseException);
+}
+
+// The device's draws as text: "bg" the background quad, "p" a particle draw, the marker otherwise.
+std::vector<std::string> DrawSequence(gpu::Context* context) {
+    std::vector<std::string> sequence;
+    for (const auto& record : context->GetLog()) {
+        if (record.kind == gpu::CommandKind::DrawIndexed) {
+            sequence.push_back("p");
+        } else if (record.kind == gpu::CommandKind::Draw) {
+            sequence.push_back(record.count == 0 ? std::to_string(record.start) : "bg");
+        }
+    }
+    return sequence;
+}
+
+TEST_F(StageTest, LayersAscendWithOpaqueThenAlphaThenParticles) {
+    const auto stage = MakeStage();
+    AddView(stage);
+    RegisterTexture(L"A_TX", 255);
+    struct Placed {
+        const wchar_t* name;
+        int layer;
+        bool alpha;
+        std::uint32_t marker;
+    };
+    for (const auto& each : {Placed{L"o2", 2, false, 102}, Placed{L"om1", -1, false, 99},
+                             Placed{L"a0", 0, true, 200}, Placed{L"o0", 0, false, 100}}) {
+        const auto object = AddObject(stage, each.name);
+        object->SetDrawLayer(each.layer);
+        object->SetAlphaEnabled(each.alpha);
+        object->m_Marker = each.marker;
+    }
+    for (const int layer : {0, 2}) {
+        const auto effect = stage->CreateGameObject<MultiParticle>();
+        effect->SetDrawLayer(layer);
+        const auto group = effect->AcquireParticle(1);
+        group->SetTextureResource(L"A_TX");
+        group->SetEmitterPos(Vector3(0.0f, 0.0f, 5.0f));
+    }
+    // Switched off: neither drawn nor giving its layer.
+    const auto hidden = AddObject(stage, L"hidden");
+    hidden->SetDrawLayer(7);
+    hidden->m_Marker = 107;
+    hidden->SetDrawEnabled(false);
+
+    gpu::Context* context = m_Device->GetD3DDeviceContext();
+    context->ClearLog();
+    m_Scene->DrawScene();
+    // Blended particles draw each run twice (back faces, then front faces).
+    EXPECT_EQ(DrawSequence(context),
+              (std::vector<std::string>{"bg", "99", "100", "200", "p", "p", "102", "p", "p"}));
+    EXPECT_EQ(stage->GetParticleManager()->GetQuadCount(), 0u);
+}
+
+TEST_F(StageTest, AlphaObjectsDrawFarToNearAndSpritesByZ) {
+    const auto stage = MakeStage();
+    AddView(stage, Vector3(0.0f, 0.0f, 0.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Placed {
+        const wchar_t* name;
+        Vector3 position;
+        bool alpha;
+        bool sprite;
+    };
+    for (const auto& each :
+         {Placed{L"near", Vector3(0, 0, 5), true, false}, Placed{L"lost", Vector3(nan, 0, 0), true, false},
+          Placed{L"far", Vector3(0, 10, 0), true, false}, Placed{L"middle", Vector3(7, 0, 0), true, false},
+          Placed{L"solid", Vector3(0, 0, 1), false, false}, Placed{L"low", Vector3(0, 0, 0.5f), false, true},
+          Placed{L"high", Vector3(0, 0, 1.0f), false, true},
+          // An alpha sprite still sorts with the sprites.
+          Placed{L"alphaSprite", Vector3(0, 0, 0.75f), true, true}}) {
+        const auto object = AddObject(stage, each.name);
+        object->GetComponent<Transform>()->SetPosition(each.position);
+        object->SetAlphaEnabled(each.alpha);
+        object->SetSpriteDrawEnabled(each.sprite);
+    }
+    m_Scene->DrawScene();
+    auto draws = Matching(L".draw");
+    // Where the unmeasurable one lands is open; the rest keep their order.
+    draws.erase(std::remove(draws.begin(), draws.end(), L"lost.draw"), draws.end());
+    EXPECT_EQ(draws, (Log{L"solid.draw", L"far.draw", L"middle.draw", L"near.draw", L"high.draw",
+                          L"alphaSprite.draw", L"low.draw"}));
+    EXPECT_EQ(Matching(L"lost.draw").size(), 1u);
+}
+
+TEST_F(StageTest, TwoViewsDrawEverythingTwiceAfterOneClear) {
+    const auto stage = MakeStage();
+    AddView(stage);
+    AddView(stage, Vector3(0, 10, 0), Vector3(0, 0, 0));
+    AddObject(stage, L"a");
+    AddObject(stage, L"s")->SetSpriteDrawEnabled(true);
+    gpu::Context* context = m_Device->GetD3DDeviceContext();
+    context->ClearLog();
+    m_Scene->DrawScene();
+    EXPECT_EQ(*m_Log, (Log{L"a.before", L"s.before", L"a.draw", L"s.draw", L"a.before", L"s.before",
+                           L"a.draw", L"s.draw"}));
+    std::size_t colourClears = 0;
+    for (const auto& record : context->GetLog()) {
+        colourClears += record.kind == gpu::CommandKind::ClearRenderTarget ? 1 : 0;
+    }
+    EXPECT_EQ(colourClears, 1u);
+    EXPECT_EQ(stage->GetViewIndex(), 1u);
+    const auto sequence = DrawSequence(context);
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "bg"), 2);
 }
 
 } // namespace
