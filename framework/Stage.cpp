@@ -8,15 +8,16 @@
 #include "render/ParticleManager.h"
 #include "render/RenderState.h"
 #include "render/RenderTarget.h"
-#include "render/ShaderResource.h"
-#include "render/VertexFormats.h"
-
 #include "framework/MultiView.h"
 #include "render/Camera.h"
 #include "render/Light.h"
+#include "render/ShaderResource.h"
+#include "render/VertexFormats.h"
 #include "render/VertexUtil.h"
 #include "render/View.h"
 
+// The sprite and shadow-caster components join the renderer after the stage: until then no
+// object is a sprite by component and none casts a shadow.
 #if __has_include("render/Sprite.h")
 #include "render/Sprite.h"
 #define TESSERA_STAGE_HAS_SPRITE 1
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tessera {
@@ -292,6 +293,9 @@ TEST_F(StageTest, TwoViewsDrawEverythingTwiceAfterOneClear) {
     const auto stage = MakeStage();
     AddView(stage);
     AddView(stage, Vector3(0, 10, 0), Vector3(0, 0, 0));
+    const auto second = stage->GetComponent<MultiView>()->GetView(1);
+    second->SetParams(second->GetViewport(), ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), second->GetCamera(),
+                      second->GetMultiLight());
     AddObject(stage, L"a");
     AddObject(stage, L"s")->SetSpriteDrawEnabled(true);
     gpu::Context* context = m_Device->GetD3DDeviceContext();
@@ -305,8 +309,19 @@ TEST_F(StageTest, TwoViewsDrawEverythingTwiceAfterOneClear) {
     }
     EXPECT_EQ(colourClears, 1u);
     EXPECT_EQ(stage->GetViewIndex(), 1u);
-    const auto sequence = DrawSequence(context);
-    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "bg"), 2);
+    // Each view's background quad carries that view's colour.
+    std::vector<ColorRGBA> backgrounds;
+    for (const auto& record : context->GetLog()) {
+        if (record.kind == gpu::CommandKind::Draw && record.count == 4) {
+            ColorRGBA colour;
+            ASSERT_EQ(record.pixelConstants.size(), sizeof(colour));
+            std::memcpy(static_cast<void*>(&colour), record.pixelConstants.data(), sizeof(colour));
+            backgrounds.push_back(colour);
+        }
+    }
+    ASSERT_EQ(backgrounds.size(), 2u);
+    EXPECT_EQ(backgrounds[0], ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f));
+    EXPECT_EQ(backgrounds[1], ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 } // namespace
