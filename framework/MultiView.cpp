@@ -2,31 +2,18 @@
 
 #include "framework/Exceptions.h"
 #include "framework/GameObject.h"
+#include "framework/Stage.h"
 #include "framework/Utilities.h"
 #include "render/View.h"
 
 #include <vector>
-
-// The stage class joins the framework after this component; until it does, no owner can be one.
-// Once it is there, include it plainly: build trees made before then keep the object built without it.
-#if __has_include("framework/Stage.h")
-#include "framework/Stage.h"
-#define MORROWGATE_HAS_STAGE 1
-#else
-#define MORROWGATE_HAS_STAGE 0
-#endif
 
 namespace tessera {
 
 namespace {
 
 bool IsStage(const std::shared_ptr<GameObject>& gameObject) {
-#if MORROWGATE_HAS_STAGE
     return std::dynamic_pointer_cast<Stage>(gameObject) != nullptr;
-#else
-    static_cast<void>(gameObject);
-    return false;
-#endif
 }
 
 } // namespace

@@ -3,10 +3,7 @@
 #include "framework/Exceptions.h"
 #include "render/DeviceResources.h"
 
-#if __has_include("framework/Stage.h")
 #include "framework/Stage.h"
-#define TESSERA_HAS_STAGE 1
-#endif
 
 namespace tessera {
 
@@ -236,13 +233,7 @@ void DefaultRenderTarget::StartRenderTarget() {
         throw BaseException(L"ステージが無効です", L"if (pImpl->m_Stage.expired())",
                             L"DefaultRenderTarget::StartRenderTarget()");
     }
-#ifdef TESSERA_HAS_STAGE
     const gpu::Viewport viewport = pImpl->m_Stage.lock()->GetCurrentViewport();
-#else
-    const gpu::Viewport viewport{
-        0.0f, 0.0f, static_cast<float>(resources->GetWidth()), static_cast<float>(resources->GetHeight()),
-        0.0f, 1.0f};
-#endif
     context->SetViewports(1, &viewport);
     gpu::ShaderView* none[1] = {nullptr};
     context->SetShaderResources(gpu::ShaderStage::Pixel, 0, 1, none);

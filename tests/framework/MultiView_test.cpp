@@ -5,11 +5,8 @@
 #include "render/View.h"
 #include "tests/render/AppTestSupport.h"
 
-#if __has_include("framework/Stage.h")
 #include "framework/Stage.h"
 #include "tests/render/RenderTestSupport.h"
-#define MORROWGATE_TEST_STAGE 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -40,7 +37,6 @@ TEST_F(MultiViewTest, RefusesAnOwnerThatIsNotAStage) {
     }
 }
 
-#ifdef MORROWGATE_TEST_STAGE
 TEST_F(MultiViewTest, AStageHoldsItsViewsInOrder) {
     // A stage makes its background quad on the current device.
     const auto device = testing::MakeTestDevice(gpu::BackendKind::Null);
@@ -70,7 +66,6 @@ TEST_F(MultiViewTest, AStageHoldsItsViewsInOrder) {
     views->Update();
     EXPECT_NE(first->GetCamera()->GetViewMatrix(), Matrix4());
 }
-#endif
 
 } // namespace
 } // namespace tessera
