@@ -1,5 +1,7 @@
 #include "physics/PhysicsServices.h"
 
+#include "framework/Event.h"
+#include "framework/Stage.h"
 #include "framework/Transform.h"
 
 namespace tessera {
@@ -29,10 +31,14 @@ float PhysicsServices::GetFrameSeconds() {
 
 std::vector<std::shared_ptr<GameObject>>
 PhysicsServices::GetStageObjects(const std::shared_ptr<GameObject>& member) {
-    if (!Installed().m_Objects) {
+    if (Installed().m_Objects) {
+        return Installed().m_Objects(member);
+    }
+    const auto stage = member ? member->GetStage() : nullptr;
+    if (!stage) {
         return {};
     }
-    return Installed().m_Objects(member);
+    return stage->GetGameObjectVec();
 }
 
 void PhysicsServices::DeliverEvent(const std::shared_ptr<GameObject>& sender,
@@ -40,7 +46,9 @@ void PhysicsServices::DeliverEvent(const std::shared_ptr<GameObject>& sender,
                                    const std::shared_ptr<GameObject>& extra) {
     if (Installed().m_Events) {
         Installed().m_Events(false, 0.0f, sender, receiver, message, extra);
+        return;
     }
+    ::tessera::DeliverEvent(sender, receiver, message, extra);
 }
 
 void PhysicsServices::QueueEvent(float delay, const std::shared_ptr<GameObject>& sender,
@@ -48,7 +56,9 @@ void PhysicsServices::QueueEvent(float delay, const std::shared_ptr<GameObject>&
                                  const std::shared_ptr<GameObject>& extra) {
     if (Installed().m_Events) {
         Installed().m_Events(true, delay, sender, receiver, message, extra);
+        return;
     }
+    ::tessera::QueueEvent(delay, sender, receiver, message, extra);
 }
 
 void PhysicsServices::SetFrameSecondsSource(FrameSecondsSource source) {

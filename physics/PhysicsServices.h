@@ -1,7 +1,8 @@
 #pragma once
 // What the physics components read from the application and the scene runtime: the frame time,
-// the stage's object list and event delivery, behind one seam so that physics runs headless in
-// tests. Until something is installed: a 1/60 s frame, no objects and events that go nowhere.
+// the stage's object list and event delivery, behind one seam so that physics also runs headless
+// in tests. Unless something else is installed: the objects of the member's stage, the scene's
+// event dispatcher, and a 1/60 s frame until the run loop installs the application's frame time.
 
 #include <functional>
 #include <memory>
