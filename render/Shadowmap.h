@@ -1,0 +1,46 @@
+#pragma once
+// Draws its object's mesh into the stage's shadow map as light 0 sees it. The stage's shadow
+// pass draws every caster, whatever its draw flag says; the object's own component draw skips it.
+
+#include "framework/Component.h"
+#include "framework/MathTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace tessera {
+
+class MeshResource;
+
+// The light's camera over the shadow map, shared by the casters and by the meshes that receive
+// the shadow, so both use the same depths: it looks along the light at the view camera's at
+// point from 20 units away, over a 64 x 64 square, depths 1 to 200.
+struct ShadowLightCamera {
+    Vector3 eye{};
+    Matrix4 view{};
+    Matrix4 projection{};
+
+    static ShadowLightCamera Make(const Vector3& at, const Vector3& lightDirection);
+};
+
+class Shadowmap : public Component {
+public:
+    explicit Shadowmap(const std::shared_ptr<GameObject>& gameObject);
+    ~Shadowmap() override;
+
+    // The registered mesh under the key. An empty key throws BaseException; the registry's
+    // failures pass through. Either way the mesh held before stays.
+    void SetMeshResource(const std::wstring& key);
+    // Throws BaseException when none is set or it has gone.
+    std::shared_ptr<MeshResource> GetMeshResource() const;
+
+    void Update() override {}
+    // Draws nothing once the stage is gone.
+    void Draw() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> pImpl;
+};
+
+} // namespace tessera
