@@ -29,7 +29,11 @@ struct Shadowmap::Impl {
 };
 
 Shadowmap::Shadowmap(const std::shared_ptr<GameObject>& gameObject)
-    : Component(gameObject), pImpl(std::make_unique<Impl>()) {}
+    : Component(gameObject), pImpl(std::make_unique<Impl>()) {
+    // The object's own component draw must pass it by: drawn there, it would paint the mesh as
+    // the light sees it into the picture. The shadow pass draws it whatever the switch says.
+    SetDrawEnabled(false);
+}
 
 Shadowmap::~Shadowmap() = default;
 

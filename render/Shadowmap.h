@@ -25,6 +25,7 @@ struct ShadowLightCamera {
 
 class Shadowmap : public Component {
 public:
+    // Its draw switch starts off, so the object's component draw leaves it out.
     explicit Shadowmap(const std::shared_ptr<GameObject>& gameObject);
     ~Shadowmap() override;
 

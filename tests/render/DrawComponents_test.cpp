@@ -146,7 +146,7 @@ TEST_F(DrawComponents, TheBasicDrawWritesUpToThreeLightsAndKeepsTheDefaultsOfThe
         int lights;
         std::uint32_t written;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{5, 3}}) {
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{5, 3}}) {
         SCOPED_TRACE(c.lights);
         while (static_cast<int>(m_Lights->GetLightCount()) < c.lights) {
             const int i = static_cast<int>(m_Lights->GetLightCount());
@@ -407,6 +407,24 @@ TEST_F(DrawComponents, TheCasterDrawsItsMeshAsTheReceiversSeeTheLight) {
               ReadMatrix(cast, offsetof(ShadowConstantBuffer, View)));
     EXPECT_EQ(ReadMatrix(received, offsetof(BasicConstantBuffer, LightProjection)),
               ReadMatrix(cast, offsetof(ShadowConstantBuffer, Projection)));
+}
+
+TEST_F(DrawComponents, CastersDrawInTheShadowPassOnly) {
+    AddLight(Vector3(-1, 1, -1), ColorRGBA(1, 1, 1, 1), ColorRGBA(1, 1, 1, 1));
+    for (int i = 0; i < 2; ++i) {
+        const auto prop = AddProp(Vector3(static_cast<float>(i), 1, 0));
+        prop->AddComponent<Shadowmap>()->SetMeshResource(L"DEFAULT_CUBE");
+        AddBasic(prop);
+    }
+    const auto draws = Draws([&] { Frame(); });
+    // Two casters into the shadow map, then the background and the two meshes into the picture.
+    auto* const shadowMap = m_Stage->GetShadowMapRenderTarget()->GetDepthStencilView();
+    std::vector<bool> intoShadowMap;
+    for (const auto& draw : draws) {
+        intoShadowMap.push_back(draw.state.depthStencil.get() == shadowMap);
+        EXPECT_EQ(!draw.state.pixelShader, intoShadowMap.back());
+    }
+    EXPECT_EQ(intoShadowMap, (std::vector<bool>{true, true, false, false}));
 }
 
 TEST_F(DrawComponents, ALightStraightDownStillGivesAShadowCamera) {
