@@ -12,20 +12,12 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/ShaderResource.h"
+#include "render/Shadowmap.h"
+#include "render/Sprite.h"
 #include "render/VertexFormats.h"
 #include "render/VertexUtil.h"
 #include "render/View.h"
 
-// The sprite and shadow-caster components join the renderer after the stage: until then no
-// object is a sprite by component and none casts a shadow.
-#if __has_include("render/Sprite.h")
-#include "render/Sprite.h"
-#define TESSERA_STAGE_HAS_SPRITE 1
-#endif
-#if __has_include("render/Shadowmap.h")
-#include "render/Shadowmap.h"
-#define TESSERA_STAGE_HAS_SHADOWMAP 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -58,23 +50,17 @@ void SortByKeyDescending(std::vector<std::shared_ptr<GameObject>>& objects,
 }
 
 bool IsSpriteObject(const GameObject& object) {
-#ifdef TESSERA_STAGE_HAS_SPRITE
     if (object.GetDynamicComponent<Sprite>(false)) {
         return true;
     }
-#endif
     return object.IsSpriteDrawEnabled();
 }
 
 void DrawShadow(const GameObject& object) {
-#ifdef TESSERA_STAGE_HAS_SHADOWMAP
     // Whatever the component's own draw flag says.
     if (const auto caster = object.GetDynamicComponent<Shadowmap>(false)) {
         caster->Draw();
     }
-#else
-    static_cast<void>(object);
-#endif
 }
 
 } // namespace
