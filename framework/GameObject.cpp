@@ -1,6 +1,7 @@
 #include "framework/GameObject.h"
 
 #include "platform/TextConv.h"
+#include "render/Shadowmap.h"
 
 #include <cxxabi.h>
 
@@ -204,6 +205,10 @@ void GameObject::LateUpdateComponents() {
 void GameObject::DrawComponents() {
     const auto transform = GetComponent<Transform>();
     WalkMapComponents([](Component& component) {
+        // Shadow casters draw only in the stage's shadow pass, whatever their switch says.
+        if (dynamic_cast<Shadowmap*>(&component)) {
+            return;
+        }
         if (component.IsDrawEnabled()) {
             component.Draw();
         }

@@ -1,6 +1,8 @@
 #include "framework/GameObject.h"
 
 #include "platform/TextConv.h"
+#include "render/Shadowmap.h"
+#include "tests/framework/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,23 @@ TEST(GameObject, ColliderOfAnotherClassIsReplacedInTheSlot) {
     EXPECT_FALSE(object->GetComponent<BoxProbe>(false));
 }
 
+class LoggingCaster : public Shadowmap {
+public:
+    using Shadowmap::Shadowmap;
+    void Draw() override { g_Steps.push_back("caster.draw"); }
+};
+
+TEST(GameObject, ShadowCasterIsNeverDrawnByItsObject) {
+    const auto object = MakeObject();
+    object->AddComponent<PartA>("A");
+    const auto caster = object->AddComponent<LoggingCaster>();
+    object->AddComponent<PartB>("B");
+    caster->SetDrawEnabled(true);
+    g_Steps.clear();
+    object->Draw();
+    EXPECT_EQ(g_Steps, (std::vector<std::string>{"A.draw", "B.draw"}));
+}
+
 class DerivedFromA : public PartA {
 public:
     using PartA::PartA;
@@ -338,6 +357,21 @@ TEST(GameObject, DynamicLookupIgnoresTheSlots) {
 TEST(GameObject, ReadableTypeNames) {
     EXPECT_EQ(GameObject::ReadableTypeName(typeid(UnaddedComponent)), "class tessera::UnaddedComponent");
     EXPECT_EQ(GameObject::ReadableTypeName(typeid(Transform)), "class tessera::Transform");
+}
+
+class GameObjectOnStage : public testing::SceneTest {};
+
+TEST_F(GameObjectOnStage, KnowsItsStageUntilTheStageIsReleased) {
+    std::shared_ptr<GameObject> object;
+    {
+        const auto stage = MakeStage();
+        object = stage->CreateGameObject<GameObject>();
+        EXPECT_EQ(object->GetStage(), stage);
+        // A game object that is not a stage cannot be taken as one.
+        EXPECT_THROW(object->GetThis<Stage>(), BaseException);
+    }
+    MakeStage(); // Releases the first stage.
+    EXPECT_FALSE(object->GetStage());
 }
 
 } // namespace
