@@ -1,5 +1,8 @@
 #include "framework/GameObject.h"
 
+#include "physics/CollisionCapsule.h"
+#include "physics/CollisionObb.h"
+#include "physics/CollisionSphere.h"
 #include "platform/TextConv.h"
 #include "render/Shadowmap.h"
 #include "tests/framework/SceneTestSupport.h"
@@ -341,6 +344,32 @@ TEST(GameObject, AccessTemplatesThrowOrReturnEmpty) {
     EXPECT_EQ(Failure([&] { return bool(object->GetComponent<Transform>()); }),
               Text(L"コンポーネントが見つかりません", "Transform", "GameObject::GetComponent<Transform>()"));
     EXPECT_THROW(object->UpdateComponents(), BaseMBException);
+}
+
+TEST(GameObject, GameCollidersShareTheSlotUnderTheirOwnNames) {
+    const auto object = MakeObject();
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+    } missing[] = {
+        {"CollisionSphere", [&] { return bool(object->GetComponent<CollisionSphere>()); }},
+        {"CollisionObb", [&] { return bool(object->GetComponent<CollisionObb>()); }},
+        {"CollisionCapsule", [&] { return bool(object->GetComponent<CollisionCapsule>()); }},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Failure(c.call), Text(L"コンポーネントが見つかりません", c.name,
+                                        std::string("GameObject::GetComponent<") + c.name + ">()"));
+    }
+
+    const std::weak_ptr<CollisionSphere> sphere = object->AddComponent<CollisionSphere>();
+    EXPECT_EQ(object->GetComponent<Collision>(false), sphere.lock());
+    EXPECT_FALSE(object->GetComponent<CollisionObb>(false));
+    const auto box = object->AddComponent<CollisionObb>();
+    EXPECT_TRUE(sphere.expired());
+    EXPECT_FALSE(object->GetComponent<CollisionSphere>(false));
+    EXPECT_FALSE(object->GetComponent<CollisionCapsule>(false));
+    EXPECT_EQ(object->GetComponent<Collision>(), box);
 }
 
 TEST(GameObject, DynamicLookupIgnoresTheSlots) {
