@@ -41,13 +41,13 @@ protected:
     std::string m_Name;
 };
 
-template <int N> class Part : public Logging<Component> {
+template <int N> class Fitting : public Logging<Component> {
 public:
     using Logging<Component>::Logging;
 };
-using PartA = Part<0>;
-using PartB = Part<1>;
-using PartC = Part<2>;
+using FittingA = Fitting<0>;
+using FittingB = Fitting<1>;
+using FittingC = Fitting<2>;
 
 class Body : public Logging<Rigidbody> {
 public:
@@ -87,9 +87,9 @@ std::shared_ptr<GameObject> MakeObject() {
 // A fully assembled object: A, B, C in the map, then the four slots.
 std::shared_ptr<GameObject> MakeAssembled() {
     const auto object = MakeObject();
-    object->AddComponent<PartA>("A");
-    object->AddComponent<PartB>("B");
-    object->AddComponent<PartC>("C");
+    object->AddComponent<FittingA>("A");
+    object->AddComponent<FittingB>("B");
+    object->AddComponent<FittingC>("C");
     object->SetRigidbody(CreateObject<Body>(object, "body"));
     object->SetGravity(CreateObject<Fall>(object, "gravity"));
     object->AddComponent<SphereProbe>("collider");
@@ -140,8 +140,8 @@ TEST(GameObject, EachSwitchSkipsOnlyItsOwnStep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto object = MakeObject();
-        const auto a = object->AddComponent<PartA>("A");
-        object->AddComponent<PartB>("B");
+        const auto a = object->AddComponent<FittingA>("A");
+        object->AddComponent<FittingB>("B");
         (a.get()->*c.turnOff)(false);
         g_Steps.clear();
         object->UpdateComponents();
@@ -193,11 +193,11 @@ TEST(GameObject, RigidbodyForceIsClearedBeforeAnyComponentUpdate) {
     EXPECT_EQ(body->m_ForceAtUpdate, Vector3(0.0f, 0.0f, 4.0f));
 }
 
-// Adds a PartC the first time it is updated.
+// Adds a FittingC the first time it is updated.
 class Spawner : public Component {
 public:
     using Component::Component;
-    void Update() override { GetGameObject()->AddComponent<PartC>("late-comer"); }
+    void Update() override { GetGameObject()->AddComponent<FittingC>("late-comer"); }
     void Draw() override {}
 };
 
@@ -211,10 +211,10 @@ TEST(GameObject, ComponentAddedDuringTheWalkIsReachedByIt) {
 
 TEST(GameObject, AddComponentTwiceGivesTheSameComponentOnce) {
     const auto object = MakeObject();
-    const auto first = object->AddComponent<PartA>("first");
-    const auto second = object->AddComponent<PartA>("second");
+    const auto first = object->AddComponent<FittingA>("first");
+    const auto second = object->AddComponent<FittingA>("second");
     EXPECT_EQ(first, second);
-    EXPECT_EQ(object->GetComponent<PartA>(), first);
+    EXPECT_EQ(object->GetComponent<FittingA>(), first);
     EXPECT_EQ(first->GetGameObject(), object);
     g_Steps.clear();
     object->UpdateComponents();
@@ -255,18 +255,18 @@ public:
 
 TEST(GameObject, ShadowCasterIsNeverDrawnByItsObject) {
     const auto object = MakeObject();
-    object->AddComponent<PartA>("A");
+    object->AddComponent<FittingA>("A");
     const auto caster = object->AddComponent<LoggingCaster>();
-    object->AddComponent<PartB>("B");
+    object->AddComponent<FittingB>("B");
     caster->SetDrawEnabled(true);
     g_Steps.clear();
     object->Draw();
     EXPECT_EQ(g_Steps, (std::vector<std::string>{"A.draw", "B.draw"}));
 }
 
-class DerivedFromA : public PartA {
+class DerivedFromA : public FittingA {
 public:
-    using PartA::PartA;
+    using FittingA::FittingA;
 };
 
 // The failing call's narrow text, or "(no throw)" with the empty result's state.
@@ -285,10 +285,10 @@ std::string Text(const wchar_t* message, const std::string& type, const std::str
 
 TEST(GameObject, AccessTemplatesThrowOrReturnEmpty) {
     const auto object = MakeObject();
-    // A component of another class filed under PartB's identity.
-    object->AddComponentByType(typeid(PartB), CreateObject<PartC>(nullptr, "C"));
+    // A component of another class filed under FittingB's identity.
+    object->AddComponentByType(typeid(FittingB), CreateObject<FittingC>(nullptr, "C"));
     const std::string unadded = "class tessera::UnaddedComponent";
-    const std::string partB = GameObject::ReadableTypeName(typeid(PartB));
+    const std::string partB = GameObject::ReadableTypeName(typeid(FittingB));
     const std::string derived = GameObject::ReadableTypeName(typeid(DerivedFromA));
     EXPECT_EQ(partB.rfind("class tessera::", 0), 0u) << partB;
 
@@ -304,11 +304,11 @@ TEST(GameObject, AccessTemplatesThrowOrReturnEmpty) {
          [&] { return bool(object->GetComponent<UnaddedComponent>(false)); }},
         {"map get, wrong class",
          Text(L"コンポーネントがありましたが、型キャストできません", partB, "GameObject::GetComponent<T>()"),
-         [&] { return bool(object->GetComponent<PartB>()); }},
+         [&] { return bool(object->GetComponent<FittingB>()); }},
         {"map add, wrong class",
          Text(L"すでにコンポーネントがありましたが、型キャストできません", partB,
               "GameObject::AddComponent<T>()"),
-         [&] { return bool(object->AddComponent<PartB>("B")); }},
+         [&] { return bool(object->AddComponent<FittingB>("B")); }},
         {"dynamic, none",
          Text(L"型キャストできるコンポーネントが見つかりません", derived,
               "GameObject::GetDynamicComponent<T>()"),
@@ -380,7 +380,7 @@ TEST(GameObject, DynamicLookupIgnoresTheSlots) {
     EXPECT_FALSE(object->GetDynamicComponent<Transform>(false));
     const auto a = object->AddComponent<DerivedFromA>("derived");
     EXPECT_EQ(object->GetDynamicComponent<Component>(), a);
-    EXPECT_EQ(object->GetDynamicComponent<PartA>(), a);
+    EXPECT_EQ(object->GetDynamicComponent<FittingA>(), a);
 }
 
 TEST(GameObject, ReadableTypeNames) {
