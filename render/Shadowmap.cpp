@@ -29,11 +29,7 @@ struct Shadowmap::Impl {
 };
 
 Shadowmap::Shadowmap(const std::shared_ptr<GameObject>& gameObject)
-    : Component(gameObject), pImpl(std::make_unique<Impl>()) {
-    // The object's own component draw must pass it by: drawn there, it would paint the mesh as
-    // the light sees it into the picture. The shadow pass draws it whatever the switch says.
-    SetDrawEnabled(false);
-}
+    : Component(gameObject), pImpl(std::make_unique<Impl>()) {}
 
 Shadowmap::~Shadowmap() = default;
 

@@ -413,7 +413,10 @@ TEST_F(DrawComponents, CastersDrawInTheShadowPassOnly) {
     AddLight(Vector3(-1, 1, -1), ColorRGBA(1, 1, 1, 1), ColorRGBA(1, 1, 1, 1));
     for (int i = 0; i < 2; ++i) {
         const auto prop = AddProp(Vector3(static_cast<float>(i), 1, 0));
-        prop->AddComponent<Shadowmap>()->SetMeshResource(L"DEFAULT_CUBE");
+        const auto caster = prop->AddComponent<Shadowmap>();
+        caster->SetMeshResource(L"DEFAULT_CUBE");
+        // The switch stays on as for any component; the object's own walk passes casters by.
+        EXPECT_TRUE(caster->IsDrawEnabled());
         AddBasic(prop);
     }
     const auto draws = Draws([&] { Frame(); });
