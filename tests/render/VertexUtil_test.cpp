@@ -277,6 +277,32 @@ TEST(VertexUtilPolyhedra, FirstFaces) {
     }
 }
 
+// The face normals come from each face's own corners, so the winding check above cannot see a
+// face listed inside out; the centre can.
+TEST(VertexUtilPolyhedra, EveryFaceTurnsAwayFromTheCentre) {
+    for (const auto& shape : AllShapes()) {
+        const std::string name = shape.name;
+        if (name != "tetrahedron" && name != "octahedron" && name != "dodecahedron" &&
+            name != "icosahedron") {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        Vertices vertices;
+        Indices indices;
+        shape.build(vertices, indices);
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            const auto& a = vertices[indices[t]];
+            const auto& b = vertices[indices[t + 1]];
+            const auto& c = vertices[indices[t + 2]];
+            const Vector3 centroid = (a.position + b.position + c.position) * (1.0f / 3.0f);
+            EXPECT_GT(Dot(Cross(b.position - a.position, c.position - a.position), centroid), 0.0f)
+                << "triangle " << t / 3;
+            EXPECT_NEAR(a.normal.Length(), 1.0f, kTolerance);
+            EXPECT_GT(Dot(a.normal, centroid), 0.0f) << "triangle " << t / 3;
+        }
+    }
+}
+
 TEST(VertexUtilPolyhedra, SizeChecksFireOnListsThatWereNotEmpty) {
     struct Case {
         Builder build;
