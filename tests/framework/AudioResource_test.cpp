@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tessera {
 namespace {
 
@@ -127,6 +129,21 @@ TEST(AudioResource, RegisteringAKeyAgainKeepsTheFirstSound) {
     EXPECT_NE(first, other);
     EXPECT_EQ(first->GetSoundData(), other->GetSoundData());
     App::DeleteApp();
+}
+
+// At a very high sample rate the duration in 100 ns units loses more than a byte to rounding,
+// so the sound decodes to more bytes than its duration sizes the array for: every decoded byte
+// is kept, none is written past the array.
+TEST(AudioResource, MoreDecodedBytesThanTheDurationClaimsAreKept) {
+    const std::uint32_t rate = 0x10000000;
+    auto file = MakeWave({1, rate, 16, 100});
+    const auto sound = CreateObject<AudioResource>(file.data(), file.size());
+    const auto& data = sound->GetSoundData();
+    EXPECT_LT(AudioResource::SoundDataSize(sound->GetOutputWaveFormatEx()->avgBytesPerSec,
+                                           100ull * 10'000'000 / rate),
+              200u);
+    ASSERT_EQ(data.size(), 200u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), file.end() - 200));
 }
 
 } // namespace
