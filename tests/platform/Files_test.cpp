@@ -111,6 +111,25 @@ TEST(Files, ReadsWholeFilesAndReportsFailures) {
     }
 }
 
+TEST(Files, FilesOfFourGibibytesOrMoreAreRefusedUnread) {
+    const ScratchDir dir;
+    const fs::path file = dir.Write("huge.cso", "");
+    // Sparse, so the sizes cost no disk; a refused file must not get a buffer either.
+    for (const std::uintmax_t size : {std::uintmax_t(1) << 32, (std::uintmax_t(1) << 32) + 7}) {
+        SCOPED_TRACE(size);
+        std::error_code error;
+        fs::resize_file(file, size, error);
+        if (error) {
+            GTEST_SKIP() << "no sparse file of " << size << " bytes here: " << error.message();
+        }
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t read = 99;
+        EXPECT_EQ(ReadFileBytes(Wide(file), data, &read), E_FAIL);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(read, 99u);
+    }
+}
+
 TEST(Files, UnreadableFileIsAccessDenied) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads every file";
