@@ -123,24 +123,31 @@ TEST_F(AppTest, AddSceneStoresTheSceneBeforeItsHooksRun) {
 // On deletion it looks for the application it lived in.
 class LeavingScene : public SceneBase {
 public:
-    explicit LeavingScene(App** seen) : m_Seen(seen) {}
+    LeavingScene(App** seen, AudioManager** audio) : m_Seen(seen), m_Audio(audio) {}
     ~LeavingScene() override {
         const auto& holder = App::GetApp();
         *m_Seen = holder.get();
         // The registry is still there.
         EXPECT_TRUE(holder->CheckResource<BaseResource>(L"KEPT_TX"));
+        // So is the audio manager the stages stop their sounds on (a deleted one would be made anew).
+        *m_Audio = holder->GetAudioManager().get();
     }
     App** m_Seen = nullptr;
+    AudioManager** m_Audio = nullptr;
 };
 
 TEST_F(AppTest, SceneIsReleasedWhileTheApplicationIsStillWhole) {
     fs::create_directories(m_Root / "bin" / "media");
     App* seen = nullptr;
+    AudioManager* audio = nullptr;
     App* const app = App::GetApp(nullptr, true, 960, 540).get();
+    AudioManager* const manager = app->GetAudioManager().get();
+    ASSERT_NE(manager, nullptr);
     app->RegisterResource(L"KEPT_TX", std::make_shared<BaseResource>());
-    app->AddScene<LeavingScene>(&seen);
+    app->AddScene<LeavingScene>(&seen, &audio);
     App::DeleteApp();
     EXPECT_EQ(seen, app);
+    EXPECT_EQ(audio, manager);
 }
 
 // Stands for a texture: counts how many files it was made from.
