@@ -19,12 +19,15 @@ ERR="$WORK/err"
 PID=""
 WIN=""
 
+# Each program leads a process group of its own, so its error box (shown from a child process)
+# ends with it.
 stop() {
-    if [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null; then
-        kill "$PID" 2>/dev/null
+    if [ -n "$PID" ]; then
+        kill -- "-$PID" 2>/dev/null
         sleep 0.2
         # A process inside the error box ignores SIGTERM.
-        kill -9 "$PID" 2>/dev/null
+        kill -9 -- "-$PID" 2>/dev/null
+        wait "$PID" 2>/dev/null
     fi
     PID=""
 }
@@ -49,7 +52,7 @@ start() {
     for try in 1 2 3; do
         : >"$OUT"
         : >"$ERR"
-        "$EXE" "$@" >"$OUT" 2>"$ERR" &
+        setsid "$EXE" "$@" >"$OUT" 2>"$ERR" &
         PID=$!
         WIN=""
         for _ in $(seq 1 100); do
