@@ -25,13 +25,10 @@ std::wstring GetRelativeShadersDirectory() {
 }
 
 bool ShaderResource::IsForOtherDevice() {
+    // Concurrent first calls all see either no device or this one: only a real change resets.
     const std::uint64_t current = GetCurrentDeviceResources()->GetSerial();
-    if (current == m_DeviceSerial) {
-        return false;
-    }
-    const bool hadDevice = m_DeviceSerial != 0;
-    m_DeviceSerial = current;
-    return hadDevice;
+    const std::uint64_t previous = m_DeviceSerial.exchange(current);
+    return previous != 0 && previous != current;
 }
 
 void ShaderResource::ReadBinaryFile(const std::wstring& fileName, std::unique_ptr<std::uint8_t[]>& data,

@@ -83,7 +83,7 @@ protected:
     std::mutex m_PixelMutex{};
 
 private:
-    std::uint64_t m_DeviceSerial = 0;
+    std::atomic<std::uint64_t> m_DeviceSerial{0};
 };
 
 template <typename Holder, typename Vertex> class VertexShader : public ShaderResource {

@@ -9,7 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace tessera {
 namespace {
@@ -284,6 +287,66 @@ TEST_F(RenderPipeline, ShaderFilesAreReadAtFirstUseWithTheFrameworkTexts) {
     std::uint32_t size = 0;
     EXPECT_EQ(ThrownText([&] { ShaderResource::ReadBinaryFile(L"", code, size); }),
               L"ファイルが指定されていません\r\nif(fileName == L\"\")\r\nShaderResource::ReadBinaryFile()");
+}
+
+// Holders nothing else asks for, so their first calls happen here, from several threads at once.
+class VSRacedFirst : public VertexShader<VSRacedFirst, VertexPosition> {
+public:
+    VSRacedFirst() : VertexShader(L"VSSimpleDirect.cso") {}
+};
+class PSRacedFirst : public PixelShader<PSRacedFirst> {
+public:
+    PSRacedFirst() : PixelShader(L"PSSimpleDirect.cso") {}
+};
+class CBRacedFirst : public ConstantBuffer<CBRacedFirst, SimpleDirectConstantBuffer> {};
+
+TEST_F(RenderPipeline, ConcurrentFirstCallsMakeOneObject) {
+    RenderState states;
+    // Instance itself is for the main thread only.
+    VSRacedFirst* vs = VSRacedFirst::Instance().get();
+    PSRacedFirst* ps = PSRacedFirst::Instance().get();
+    CBRacedFirst* cb = CBRacedFirst::Instance().get();
+    constexpr int kThreads = 8;
+    struct Seen {
+        const void* shader = nullptr;
+        const void* layout = nullptr;
+        const void* pixel = nullptr;
+        const void* buffer = nullptr;
+        const void* preset = nullptr;
+    };
+    std::vector<Seen> seen(kThreads);
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) {
+            }
+            // Each thread takes the getters in its own order.
+            if (i % 2 == 0) {
+                seen[i].buffer = cb->GetBuffer();
+                seen[i].shader = vs->GetShader();
+            } else {
+                seen[i].shader = vs->GetShader();
+                seen[i].buffer = cb->GetBuffer();
+            }
+            seen[i].layout = vs->GetInputLayout();
+            seen[i].pixel = ps->GetShader();
+            seen[i].preset = states.GetLinearClamp();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.shader, vs->GetShader());
+        EXPECT_EQ(s.layout, vs->GetInputLayout());
+        EXPECT_EQ(s.pixel, ps->GetShader());
+        EXPECT_EQ(s.buffer, cb->GetBuffer());
+        EXPECT_EQ(s.preset, states.GetLinearClamp());
+    }
+    EXPECT_NE(vs->GetShader(), nullptr);
+    EXPECT_NE(cb->GetBuffer(), nullptr);
 }
 
 TEST_F(RenderPipeline, EveryShaderLoads) {
