@@ -74,6 +74,18 @@ TEST(DdsReaderTest, LegacyLayoutsGiveTheirFormats) {
         {"R32F by masks", Legacy(0x40, 32, 0xFFFFFFFF, 0, 0, 0), 16, gpu::Format::R32_FLOAT, 0, 8},
         {"4444", Legacy(0x41, 16, 0xF00, 0xF0, 0xF, 0xF000), 8, gpu::Format::B4G4R4A4_UNORM, 0, 4},
         {"YUY2", FourCcFields(Cc("YUY2")), 8, gpu::Format::YUY2, 0, 4},
+        {"DXT5", FourCcFields(Cc("DXT5")), 16, gpu::Format::BC3_UNORM, 0, 16},
+        {"BC4U", FourCcFields(Cc("BC4U")), 8, gpu::Format::BC4_UNORM, 0, 8},
+        {"ATI1", FourCcFields(Cc("ATI1")), 8, gpu::Format::BC4_UNORM, 0, 8},
+        {"BC5U", FourCcFields(Cc("BC5U")), 16, gpu::Format::BC5_UNORM, 0, 16},
+        {"BC5S", FourCcFields(Cc("BC5S")), 16, gpu::Format::BC5_SNORM, 0, 16},
+        {"GRGB", FourCcFields(Cc("GRGB")), 8, gpu::Format::G8R8_G8B8_UNORM, 0, 4},
+        {"code 36", FourCcFields(36), 32, gpu::Format::R16G16B16A16_UNORM, 0, 16},
+        {"code 110", FourCcFields(110), 32, gpu::Format::R16G16B16A16_SNORM, 0, 16},
+        {"code 111", FourCcFields(111), 8, gpu::Format::R16_FLOAT, 0, 4},
+        {"code 112", FourCcFields(112), 16, gpu::Format::R16G16_FLOAT, 0, 8},
+        {"code 114", FourCcFields(114), 16, gpu::Format::R32_FLOAT, 0, 8},
+        {"code 115", FourCcFields(115), 32, gpu::Format::R32G32_FLOAT, 0, 16},
     };
     for (const Case& c : cases) {
         ImageSet set;
