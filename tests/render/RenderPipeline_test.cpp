@@ -5,6 +5,7 @@
 #include "framework/Exceptions.h"
 #include "render/RenderState.h"
 #include "render/RenderTarget.h"
+#include "render/View.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -188,6 +189,21 @@ TEST_F(RenderPipeline, TargetsClearStartAndEnd) {
     EXPECT_EQ(target.GetDepthStencilView()->GetTexture()->GetDesc().width, 960u);
     EXPECT_EQ(resources->GetD2DDeviceContext()->GetTarget() != nullptr, true);
 
+    // Starting binds the viewport of the stage's current view and empties the texture slots.
+    const auto view = owner->GetComponent<MultiView>()->GetView(0);
+    const gpu::Viewport half{480.0f, 0.0f, 480.0f, 270.0f, 0.0f, 1.0f};
+    view->SetParams(half, view->GetBackgroundColor(), view->GetCamera(), view->GetMultiLight());
+    gpu::ShaderView* textures[2] = {shadow.GetShaderResourceView(), shadow.GetShaderResourceView()};
+    context->SetShaderResources(gpu::ShaderStage::Pixel, 0, 2, textures);
+    target.StartRenderTarget();
+    const gpu::BoundState& started = context->GetBoundState();
+    ASSERT_EQ(started.viewports.size(), 1u);
+    EXPECT_EQ(started.viewports[0].topLeftX, 480.0f);
+    EXPECT_EQ(started.viewports[0].width, 480.0f);
+    EXPECT_EQ(started.viewports[0].height, 270.0f);
+    EXPECT_EQ(started.pixelResources[0], nullptr);
+    EXPECT_EQ(started.pixelResources[1], nullptr);
+
     owner.reset();
     EXPECT_THAT(Narrow(ThrownText([&] { target.StartRenderTarget(); })), HasSubstr("StartRenderTarget()"));
     EXPECT_EQ(context->GetBoundState().renderTargets[0].get(), target.GetRenderTargetView())
@@ -287,6 +303,10 @@ TEST_F(RenderPipeline, ShaderFilesAreReadAtFirstUseWithTheFrameworkTexts) {
     std::uint32_t size = 0;
     EXPECT_EQ(ThrownText([&] { ShaderResource::ReadBinaryFile(L"", code, size); }),
               L"ファイルが指定されていません\r\nif(fileName == L\"\")\r\nShaderResource::ReadBinaryFile()");
+    // A folder exists but cannot be read as a file.
+    const std::wstring folder = GetRelativeShadersDirectory();
+    EXPECT_EQ(ThrownText([&] { ShaderResource::ReadBinaryFile(folder, code, size); }),
+              L"ファイルの読み込みに失敗しました。\r\n" + folder + L"\r\nShaderResource::ReadBinaryFile()");
 }
 
 // Holders nothing else asks for, so their first calls happen here, from several threads at once.
