@@ -85,10 +85,13 @@ public:
     // The pair loop over the given objects, in order.
     void TestAgainst(const std::vector<std::shared_ptr<GameObject>>& objects);
     void LateUpdate() override;
-    // The debug wireframe; the kinds switch it off and nothing switches it on.
-    void Draw() override {}
+    // The debug wireframe of the collision volume, drawn while the draw flag is on (the kinds
+    // switch it off at creation).
+    void Draw() override;
 
 protected:
+    // The registered mesh the wireframe draws; looked up on the first draw.
+    void SetDebugMeshKey(const std::wstring& key);
     // The uniform scaling by the make size, then the world matrix.
     static Matrix4 ScaleByMakeSize(float makeSize, const Matrix4& world);
 

@@ -26,6 +26,7 @@ CollisionObb::CollisionObb(const std::shared_ptr<GameObject>& gameObject)
 CollisionObb::~CollisionObb() = default;
 
 void CollisionObb::Create() {
+    SetDebugMeshKey(L"DEFAULT_CUBE");
     SetDrawEnabled(false);
 }
 

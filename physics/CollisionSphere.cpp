@@ -17,6 +17,7 @@ CollisionSphere::CollisionSphere(const std::shared_ptr<GameObject>& gameObject)
 CollisionSphere::~CollisionSphere() = default;
 
 void CollisionSphere::Create() {
+    SetDebugMeshKey(L"DEFAULT_SPHERE");
     SetDrawEnabled(false);
 }
 
