@@ -1,5 +1,6 @@
 #include "framework/Utilities.h"
 
+#include "framework/MathTypes.h"
 #include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <sstream>
 #include <unistd.h>
 
 namespace tessera {
@@ -119,6 +121,32 @@ TEST(Utilities, NumberTextIgnoresTheUserLocale) {
     if (tried == 0) {
         GTEST_SKIP() << "no locale other than C could be set";
     }
+}
+
+// A decimal comma with '.' grouping, as many users' locales have; made here, so the test needs no
+// installed locale.
+template <typename Char> class DecimalComma : public std::numpunct<Char> {
+protected:
+    Char do_decimal_point() const override { return Char(','); }
+    Char do_thousands_sep() const override { return Char('.'); }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(Utilities, NumbersIgnoreADecimalCommaInTheProgramsLocale) {
+    const std::locale comma(std::locale(std::locale::classic(), new DecimalComma<char>),
+                            new DecimalComma<wchar_t>);
+    struct Restore {
+        std::locale m_Before = std::locale::classic();
+        ~Restore() { std::locale::global(m_Before); }
+    } restore{std::locale::global(comma)};
+
+    // A stream made now writes numbers the user's way...
+    std::wostringstream stream;
+    stream << 1234.5;
+    ASSERT_EQ(stream.str(), L"1.234,5");
+    // ...but the texts for file names, keys and messages, and the numbers read from stage files, don't.
+    ExpectNumberTexts();
+    EXPECT_EQ(Vector3(L"1.5", L"1,5", L"-2.25e1"), Vector3(1.5f, 1.0f, -22.5f));
 }
 
 } // namespace
