@@ -140,7 +140,7 @@ TEST(TgaReaderTest, FailuresGiveTheirCodes) {
         {"raw packet crossing the end of a row", Tga(Fields(11, 8, 2, 2), {0x02, 1, 2, 3, 0x80, 4}), E_FAIL},
         {"run-length data ending early", Tga(Fields(11, 8, 2, 2), {0x81, 1, 0x80}), E_FAIL},
         {"run packet without its texel", Tga(Fields(10, 32, 1, 2), {0x80, 1, 2, 3, 4, 0x80, 1, 2}), E_FAIL},
-        {"wider than the device", Tga(Fields(2, 8, 16385, 1), Bytes(16385, 0)), E_INVALIDARG},
+        {"wider than the device", Tga(Fields(2, 32, 16385, 1), Bytes(4 * 16385, 0)), E_INVALIDARG},
     };
     for (const Case& c : cases) {
         ImageSet set;
