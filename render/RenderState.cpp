@@ -42,19 +42,23 @@ struct RenderState::Impl {
 
     static gpu::Device* Device() { return GetCurrentDeviceResources()->GetD3DDevice(); }
 
-    static std::shared_ptr<gpu::BlendState> CreateBlendState(gpu::Blend destBlend) {
+    // Only render target 0 is described; the other seven entries stay zero.
+    static gpu::BlendDesc BlendForTargetZero(const gpu::RenderTargetBlendDesc& target) {
         gpu::BlendDesc desc;
-        gpu::RenderTargetBlendDesc& target = desc.renderTarget[0];
+        desc.renderTarget.fill(gpu::RenderTargetBlendDesc{false, gpu::Blend{}, gpu::Blend{}, gpu::BlendOp{},
+                                                          gpu::Blend{}, gpu::Blend{}, gpu::BlendOp{}, 0});
+        desc.renderTarget[0] = target;
+        return desc;
+    }
+
+    static std::shared_ptr<gpu::BlendState> CreateBlendState(gpu::Blend destBlend) {
+        gpu::RenderTargetBlendDesc target;
         target.blendEnable = destBlend != gpu::Blend::Zero;
         target.srcBlend = target.srcBlendAlpha = gpu::Blend::One;
         target.destBlend = target.destBlendAlpha = destBlend;
         target.blendOp = target.blendOpAlpha = gpu::BlendOp::Add;
         target.renderTargetWriteMask = gpu::ColorWrite::All;
-        for (std::size_t i = 1; i < desc.renderTarget.size(); ++i) {
-            desc.renderTarget[i] =
-                gpu::RenderTargetBlendDesc{false,        gpu::Blend{}, gpu::Blend{},   gpu::BlendOp{},
-                                           gpu::Blend{}, gpu::Blend{}, gpu::BlendOp{}, 0};
-        }
+        const gpu::BlendDesc desc = BlendForTargetZero(target);
         std::shared_ptr<gpu::BlendState> state;
         if (Failed(Device()->CreateBlendState(desc, &state))) {
             throw BaseException(L"ブレンドステート作成に失敗しました。",
@@ -144,8 +148,7 @@ gpu::BlendState* RenderState::GetAlphaBlend() {
 gpu::BlendState* RenderState::GetAlphaBlendEx() {
     // Made on first use without the lock: main thread only.
     if (!pImpl->m_AlphaBlendEx.Get()) {
-        gpu::BlendDesc desc;
-        gpu::RenderTargetBlendDesc& target = desc.renderTarget[0];
+        gpu::RenderTargetBlendDesc target;
         target.blendEnable = true;
         target.srcBlend = gpu::Blend::SrcAlpha;
         target.destBlend = gpu::Blend::InvSrcAlpha;
@@ -155,7 +158,7 @@ gpu::BlendState* RenderState::GetAlphaBlendEx() {
         target.blendOpAlpha = gpu::BlendOp::Add;
         target.renderTargetWriteMask = gpu::ColorWrite::All;
         std::shared_ptr<gpu::BlendState> state;
-        if (Failed(Impl::Device()->CreateBlendState(desc, &state))) {
+        if (Failed(Impl::Device()->CreateBlendState(Impl::BlendForTargetZero(target), &state))) {
             throw BaseException(L"ブレンドステート作成に失敗しました。",
                                 L"if(FAILED(pDx11Device->CreateBlendState()))",
                                 L"BasicState::GetAlphaBlendEx()");

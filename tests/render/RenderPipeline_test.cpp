@@ -136,6 +136,12 @@ TEST_F(RenderPipeline, PresetsAreMadeOnFirstUseOnceEach) {
         EXPECT_EQ(target.srcBlendAlpha, c.srcAlpha) << c.name;
         EXPECT_EQ(target.destBlendAlpha, c.destAlpha) << c.name;
         EXPECT_EQ(target.renderTargetWriteMask, 0x0F) << c.name;
+        EXPECT_FALSE(c.state->GetDesc().independentBlendEnable) << c.name;
+        for (std::size_t i = 1; i < 8; ++i) {
+            const auto& unused = c.state->GetDesc().renderTarget[i];
+            EXPECT_FALSE(unused.blendEnable) << c.name << " " << i;
+            EXPECT_EQ(unused.renderTargetWriteMask, 0) << c.name << " target " << i << " stays zero";
+        }
     }
     EXPECT_FALSE(states.GetDepthNone()->GetDesc().depthEnable);
     EXPECT_EQ(states.GetDepthNone()->GetDesc().depthWriteMask, gpu::DepthWriteMask::Zero);
