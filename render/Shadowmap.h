@@ -25,7 +25,8 @@ struct ShadowLightCamera {
 
 class Shadowmap : public Component {
 public:
-    // Its draw switch starts off, so the object's component draw leaves it out.
+    // The object's component draw passes it by, whatever its draw switch says; only the stage's
+    // shadow pass draws it.
     explicit Shadowmap(const std::shared_ptr<GameObject>& gameObject);
     ~Shadowmap() override;
 
