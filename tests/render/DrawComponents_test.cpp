@@ -430,6 +430,40 @@ TEST_F(DrawComponents, CastersDrawInTheShadowPassOnly) {
     EXPECT_EQ(intoShadowMap, (std::vector<bool>{true, true, false, false}));
 }
 
+// The shadow covers a 64 x 64 square across the light around the camera's at point, and depths
+// from 19 units towards the light to 180 units away from it.
+TEST(ShadowLightCamera, CoversASquareAroundTheAtPoint) {
+    const Vector3 at(10, 0, -4);
+    const Vector3 light = Vector3(1, -1, 1).Normalized();
+    const ShadowLightCamera camera = ShadowLightCamera::Make(at, light);
+    const auto toMap = [&](const Vector3& p) {
+        return TransformPoint(TransformPoint(p, camera.view), camera.projection);
+    };
+    // Across the light, perpendicular to it and to the up axis.
+    const Vector3 side = Cross(Vector3(0, 1, 0), light).Normalized();
+    struct Case {
+        Vector3 point;
+        float x, z;
+    };
+    const Case cases[] = {
+        {at, 0.0f, 19.0f / 199.0f},
+        {at + side * 32.0f, 1.0f, 19.0f / 199.0f},
+        {at - side * 32.0f, -1.0f, 19.0f / 199.0f},
+        {at - light * 19.0f, 0.0f, 0.0f},
+        {at + light * 180.0f, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const Vector3 mapped = toMap(c.point);
+        EXPECT_NEAR(mapped.x, c.x, 1e-4f);
+        EXPECT_NEAR(mapped.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(mapped.z, c.z, 1e-4f);
+    }
+    // Moving the at point moves the square with it.
+    const ShadowLightCamera moved = ShadowLightCamera::Make(at + side * 40.0f, light);
+    const Vector3 far = TransformPoint(TransformPoint(at, moved.view), moved.projection);
+    EXPECT_NEAR(far.x, -1.25f, 1e-4f);
+}
+
 TEST_F(DrawComponents, ALightStraightDownStillGivesAShadowCamera) {
     AddLight(Vector3(0, 10, 0), ColorRGBA(1, 1, 1, 1), ColorRGBA(1, 1, 1, 1));
     const auto prop = AddProp(Vector3(0, 2, 0));
