@@ -5,6 +5,8 @@
 
 #include "render/Particle.h"
 #include "render/ParticleManager.h"
+#include "render/Shadowmap.h"
+#include "render/Sprite.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +324,51 @@ TEST_F(StageTest, TwoViewsDrawEverythingTwiceAfterOneClear) {
     ASSERT_EQ(backgrounds.size(), 2u);
     EXPECT_EQ(backgrounds[0], ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f));
     EXPECT_EQ(backgrounds[1], ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// Writes "<owner>.shadow" when the shadow pass draws it.
+class LogCaster : public Shadowmap {
+public:
+    using Shadowmap::Shadowmap;
+    void Draw() override {
+        if (const auto owner = std::dynamic_pointer_cast<LogObject>(GetGameObject())) {
+            owner->Write(L"shadow");
+        }
+    }
+};
+
+class PlainSprite : public Sprite {
+public:
+    explicit PlainSprite(const std::shared_ptr<GameObject>& owner)
+        : Sprite(owner, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 1.0f) {}
+};
+
+TEST_F(StageTest, ShadowPassDrawsTheCastersOfTheDrawnMeshesOncePerView) {
+    const auto stage = MakeStage();
+    AddView(stage);
+    AddView(stage);
+    // Its object is switched off: no shadow either.
+    const auto hidden = AddObject(stage, L"hidden");
+    hidden->AddComponent<LogCaster>()->SetDrawEnabled(true);
+    hidden->SetDrawEnabled(false);
+    // A sprite component sends its object to the sprite step, whatever the alpha flag says.
+    const auto sprite = AddObject(stage, L"sprite");
+    sprite->AddComponent<PlainSprite>();
+    sprite->AddComponent<LogCaster>()->SetDrawEnabled(true);
+    sprite->SetAlphaEnabled(true);
+    // The caster's own switch plays no part in the shadow pass.
+    const auto opaque = AddObject(stage, L"opaque");
+    opaque->AddComponent<LogCaster>()->SetDrawEnabled(false);
+    const auto alpha = AddObject(stage, L"alpha");
+    alpha->AddComponent<LogCaster>()->SetDrawEnabled(true);
+    alpha->SetAlphaEnabled(true);
+
+    m_Scene->DrawScene();
+    const Log view = {L"opaque.shadow", L"alpha.shadow", L"opaque.before", L"alpha.before",
+                      L"sprite.before", L"opaque.draw",  L"alpha.draw",    L"sprite.draw"};
+    Log expected = view;
+    expected.insert(expected.end(), view.begin(), view.end());
+    EXPECT_EQ(*m_Log, expected);
 }
 
 } // namespace
