@@ -154,13 +154,8 @@ void BasicPNTDraw::Draw() {
     constants.WorldViewProj = Matrix4::Transposed(world * view * projection);
 
     if (pImpl->m_OwnShadowActive) {
-        const ShadowLightCamera lightCamera = ShadowLightCamera::Make(camera->GetAt(), light->GetDirection());
-        constants.LightWorldViewProj = Matrix4::Transposed(world * lightCamera.view * lightCamera.projection);
-        constants.LightPos = lightCamera.eye;
-        constants.LightView = Matrix4::Transposed(lightCamera.view);
-        constants.LightProjection = Matrix4::Transposed(lightCamera.projection);
-        constants.EyePos = camera->GetEye();
-        constants.ActiveFlags[1] = 1;
+        ShadowLightCamera::WriteReceiverConstants(constants, world, camera->GetAt(), light->GetDirection(),
+                                                  camera->GetEye());
     }
     constants.ActiveFlags[0] = texture ? 1 : 0;
 

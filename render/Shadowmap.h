@@ -21,6 +21,20 @@ struct ShadowLightCamera {
     Matrix4 projection{};
 
     static ShadowLightCamera Make(const Vector3& at, const Vector3& lightDirection);
+
+    // Fills the own-shadow fields of a mesh draw's constant buffer (both mesh buffers carry the
+    // same ones) for an object with the given world matrix, and marks the shadow active.
+    template <typename Constants>
+    static void WriteReceiverConstants(Constants& constants, const Matrix4& world, const Vector3& at,
+                                       const Vector3& lightDirection, const Vector3& eye) {
+        const ShadowLightCamera lightCamera = Make(at, lightDirection);
+        constants.LightWorldViewProj = Matrix4::Transposed(world * lightCamera.view * lightCamera.projection);
+        constants.LightPos = lightCamera.eye;
+        constants.LightView = Matrix4::Transposed(lightCamera.view);
+        constants.LightProjection = Matrix4::Transposed(lightCamera.projection);
+        constants.EyePos = eye;
+        constants.ActiveFlags[1] = 1;
+    }
 };
 
 class Shadowmap : public Component {
