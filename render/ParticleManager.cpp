@@ -5,6 +5,7 @@
 #include "render/DeviceResources.h"
 #include "render/RenderState.h"
 #include "render/ShaderResource.h"
+#include "render/SpriteQuadDraw.h"
 #include "render/TextureResource.h"
 
 #include "render/Camera.h"
@@ -202,50 +203,19 @@ void ParticleManager::DrawParticles(const std::shared_ptr<TextureResource>& text
     if (!texture) {
         return;
     }
-    const auto resources = GetCurrentDeviceResources();
-    gpu::Context* context = resources->GetD3DDeviceContext();
-    const auto renderState = stage->GetRenderState();
-
-    SpriteConstantBuffer constants{};
-    constants.Transform = viewProjection;
-    gpu::Buffer* constantBuffer = CBSprite::Instance()->GetBuffer();
-    context->UpdateSubresource(constantBuffer, 0, nullptr, &constants, 0, 0);
-
-    gpu::Buffer* vertexBuffers[1] = {pImpl->m_VertexBuffer.get()};
-    const std::uint32_t stride = sizeof(VertexPositionColorTexture);
-    const std::uint32_t offset = 0;
-    context->SetVertexBuffers(0, 1, vertexBuffers, &stride, &offset);
-    context->SetIndexBuffer(pImpl->m_IndexBuffer.get(), gpu::Format::R16_UINT, 0);
-    context->SetPrimitiveTopology(gpu::PrimitiveTopology::TriangleList);
-
-    gpu::SamplerState* sampler =
-        pImpl->m_SamplerWrap ? renderState->GetLinearWrap() : renderState->GetLinearClamp();
-    context->SetSamplers(gpu::ShaderStage::Pixel, 0, 1, &sampler);
-    gpu::ShaderView* view = texture->GetShaderResourceView();
-    context->SetShaderResources(gpu::ShaderStage::Pixel, 0, 1, &view);
-    context->SetPixelShader(PSSpritePCT::Instance()->GetShader());
-    context->SetVertexShader(VSSpritePCT::Instance()->GetShader());
-    context->SetInputLayout(VSSpritePCT::Instance()->GetInputLayout());
-    context->SetDepthStencilState(
-        pImpl->m_ZBufferUse ? renderState->GetDepthDefault() : renderState->GetDepthNone(), 0);
-    gpu::BlendState* blend = renderState->GetOpaque();
-    if (IsAlphaEnabled()) {
-        blend = IsAlphaExEnabled() ? renderState->GetAlphaBlendEx() : renderState->GetAlphaBlend();
-    }
-    context->SetBlendState(blend, nullptr, 0xFFFFFFFFu);
-    context->SetConstantBuffers(gpu::ShaderStage::Vertex, 0, 1, &constantBuffer);
-    context->SetConstantBuffers(gpu::ShaderStage::Pixel, 0, 1, nullptr);
-    if (IsAlphaEnabled()) {
-        // Back faces first, so a turned quad blends over its own far side.
-        context->SetRasterizerState(renderState->GetCullFront());
-        context->DrawIndexed(indexCount, startIndex, 0);
-        context->SetRasterizerState(renderState->GetCullBack());
-        context->DrawIndexed(indexCount, startIndex, 0);
-    } else {
-        context->SetRasterizerState(renderState->GetCullBack());
-        context->DrawIndexed(indexCount, startIndex, 0);
-    }
-    resources->InitializeStates(renderState);
+    SpriteQuadDraw draw;
+    draw.renderState = stage->GetRenderState();
+    draw.transform = viewProjection;
+    draw.vertexBuffer = pImpl->m_VertexBuffer.get();
+    draw.indexBuffer = pImpl->m_IndexBuffer.get();
+    draw.texture = texture->GetShaderResourceView();
+    draw.wrapSampler = pImpl->m_SamplerWrap;
+    draw.depthTest = pImpl->m_ZBufferUse;
+    draw.alpha = IsAlphaEnabled();
+    draw.alphaEx = IsAlphaExEnabled();
+    draw.indexCount = indexCount;
+    draw.startIndex = startIndex;
+    DrawSpriteQuads(draw);
 }
 
 std::uint32_t ParticleManager::GetCapacity() const {

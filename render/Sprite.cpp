@@ -6,6 +6,7 @@
 #include "render/DeviceResources.h"
 #include "render/RenderState.h"
 #include "render/ShaderResource.h"
+#include "render/SpriteQuadDraw.h"
 #include "render/TextureResource.h"
 #include "render/VertexUtil.h"
 
@@ -149,54 +150,18 @@ void Sprite::Draw() {
         return;
     }
 
-    const auto resources = GetCurrentDeviceResources();
-    gpu::Context* context = resources->GetD3DDeviceContext();
-    const auto renderState = stage->GetRenderState();
-
-    // The shader reads the matrix as computed, so it goes untransposed.
-    SpriteConstantBuffer constants{};
-    constants.Transform = spriteMatrix;
-    gpu::Buffer* constantBuffer = CBSprite::Instance()->GetBuffer();
-    context->UpdateSubresource(constantBuffer, 0, nullptr, &constants, 0, 0);
-
-    gpu::Buffer* vertexBuffers[1] = {pImpl->m_VertexBuffer.Get()};
-    const std::uint32_t stride = sizeof(VertexPositionColorTexture);
-    const std::uint32_t offset = 0;
-    context->SetVertexBuffers(0, 1, vertexBuffers, &stride, &offset);
-    context->SetIndexBuffer(pImpl->m_IndexBuffer.Get(), gpu::Format::R16_UINT, 0);
-    context->SetPrimitiveTopology(gpu::PrimitiveTopology::TriangleList);
-
-    gpu::SamplerState* sampler[1] = {pImpl->m_WrapSampler ? renderState->GetLinearWrap()
-                                                          : renderState->GetLinearClamp()};
-    context->SetSamplers(gpu::ShaderStage::Pixel, 0, 1, sampler);
-    gpu::ShaderView* view[1] = {texture->GetShaderResourceView()};
-    context->SetShaderResources(gpu::ShaderStage::Pixel, 0, 1, view);
-
-    context->SetPixelShader(PSSpritePCT::Instance()->GetShader());
-    context->SetVertexShader(VSSpritePCT::Instance()->GetShader());
-    context->SetInputLayout(VSSpritePCT::Instance()->GetInputLayout());
-    context->SetDepthStencilState(
-        pImpl->m_DepthTest ? renderState->GetDepthDefault() : renderState->GetDepthNone(), 0);
-
-    const bool alpha = owner->IsAlphaEnabled();
-    gpu::BlendState* blend = renderState->GetOpaque();
-    if (alpha) {
-        blend = owner->IsAlphaExEnabled() ? renderState->GetAlphaBlendEx() : renderState->GetAlphaBlend();
-    }
-    context->SetBlendState(blend, nullptr, 0xFFFFFFFFu);
-    context->SetConstantBuffers(gpu::ShaderStage::Vertex, 0, 1, &constantBuffer);
-    context->SetConstantBuffers(gpu::ShaderStage::Pixel, 0, 1, nullptr);
-
-    if (alpha) {
-        context->SetRasterizerState(renderState->GetCullFront());
-        context->DrawIndexed(pImpl->m_NumIndices, 0, 0);
-        context->SetRasterizerState(renderState->GetCullBack());
-        context->DrawIndexed(pImpl->m_NumIndices, 0, 0);
-    } else {
-        context->SetRasterizerState(renderState->GetCullBack());
-        context->DrawIndexed(pImpl->m_NumIndices, 0, 0);
-    }
-    resources->InitializeStates(renderState);
+    SpriteQuadDraw draw;
+    draw.renderState = stage->GetRenderState();
+    draw.transform = spriteMatrix;
+    draw.vertexBuffer = pImpl->m_VertexBuffer.Get();
+    draw.indexBuffer = pImpl->m_IndexBuffer.Get();
+    draw.texture = texture->GetShaderResourceView();
+    draw.wrapSampler = pImpl->m_WrapSampler;
+    draw.depthTest = pImpl->m_DepthTest;
+    draw.alpha = owner->IsAlphaEnabled();
+    draw.alphaEx = owner->IsAlphaExEnabled();
+    draw.indexCount = pImpl->m_NumIndices;
+    DrawSpriteQuads(draw);
 }
 
 } // namespace tessera
