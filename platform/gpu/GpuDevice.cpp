@@ -331,51 +331,45 @@ HRESULT Device::CreateBuffer(const BufferDesc& desc, const SubresourceData* init
     return hr;
 }
 
-HRESULT Device::CreateTexture1D(const Texture1DDesc& desc, const SubresourceData* initialData,
-                                std::shared_ptr<Texture>* out) {
+namespace {
+
+// The fields every dimension's description shares.
+template <typename Desc> TextureDesc CommonTextureDesc(TextureDimension dimension, const Desc& desc) {
     TextureDesc full;
-    full.dimension = TextureDimension::Texture1D;
+    full.dimension = dimension;
     full.width = desc.width;
     full.mipLevels = desc.mipLevels;
-    full.arraySize = desc.arraySize;
     full.format = desc.format;
     full.usage = desc.usage;
     full.bindFlags = desc.bindFlags;
     full.cpuAccessFlags = desc.cpuAccessFlags;
     full.miscFlags = desc.miscFlags;
+    return full;
+}
+
+} // namespace
+
+HRESULT Device::CreateTexture1D(const Texture1DDesc& desc, const SubresourceData* initialData,
+                                std::shared_ptr<Texture>* out) {
+    TextureDesc full = CommonTextureDesc(TextureDimension::Texture1D, desc);
+    full.arraySize = desc.arraySize;
     return CreateTexture(full, initialData, out);
 }
 
 HRESULT Device::CreateTexture2D(const Texture2DDesc& desc, const SubresourceData* initialData,
                                 std::shared_ptr<Texture>* out) {
-    TextureDesc full;
-    full.dimension = TextureDimension::Texture2D;
-    full.width = desc.width;
+    TextureDesc full = CommonTextureDesc(TextureDimension::Texture2D, desc);
     full.height = desc.height;
-    full.mipLevels = desc.mipLevels;
     full.arraySize = desc.arraySize;
-    full.format = desc.format;
     full.sampleCount = desc.sampleCount;
-    full.usage = desc.usage;
-    full.bindFlags = desc.bindFlags;
-    full.cpuAccessFlags = desc.cpuAccessFlags;
-    full.miscFlags = desc.miscFlags;
     return CreateTexture(full, initialData, out);
 }
 
 HRESULT Device::CreateTexture3D(const Texture3DDesc& desc, const SubresourceData* initialData,
                                 std::shared_ptr<Texture>* out) {
-    TextureDesc full;
-    full.dimension = TextureDimension::Texture3D;
-    full.width = desc.width;
+    TextureDesc full = CommonTextureDesc(TextureDimension::Texture3D, desc);
     full.height = desc.height;
     full.depth = desc.depth;
-    full.mipLevels = desc.mipLevels;
-    full.format = desc.format;
-    full.usage = desc.usage;
-    full.bindFlags = desc.bindFlags;
-    full.cpuAccessFlags = desc.cpuAccessFlags;
-    full.miscFlags = desc.miscFlags;
     return CreateTexture(full, initialData, out);
 }
 
