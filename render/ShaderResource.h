@@ -74,6 +74,15 @@ public:
     static std::shared_ptr<gpu::Buffer> CreateConstantBuffer(std::uint32_t byteWidth);
 
 protected:
+    // The process-wide holder of one shader or buffer, made on the first call.
+    template <typename Holder> static std::unique_ptr<Holder>& HolderInstance() {
+        static std::unique_ptr<Holder> holder;
+        if (!holder) {
+            holder.reset(new Holder());
+        }
+        return holder;
+    }
+
     // Gpu objects belong to one device. The game makes one, but tests make several: a holder
     // asked for its objects under another device than the one that made them starts afresh.
     bool IsForOtherDevice();
@@ -88,13 +97,7 @@ private:
 
 template <typename Holder, typename Vertex> class VertexShader : public ShaderResource {
 public:
-    static std::unique_ptr<Holder>& Instance() {
-        static std::unique_ptr<Holder> holder;
-        if (!holder) {
-            holder.reset(new Holder());
-        }
-        return holder;
-    }
+    static std::unique_ptr<Holder>& Instance() { return HolderInstance<Holder>(); }
 
     gpu::VertexShader* GetShader() {
         Refresh();
@@ -137,13 +140,7 @@ private:
 
 template <typename Holder> class PixelShader : public ShaderResource {
 public:
-    static std::unique_ptr<Holder>& Instance() {
-        static std::unique_ptr<Holder> holder;
-        if (!holder) {
-            holder.reset(new Holder());
-        }
-        return holder;
-    }
+    static std::unique_ptr<Holder>& Instance() { return HolderInstance<Holder>(); }
 
     gpu::PixelShader* GetShader() {
         if (IsForOtherDevice()) {
@@ -170,13 +167,7 @@ private:
 
 template <typename Holder, typename Struct> class ConstantBuffer : public ShaderResource {
 public:
-    static std::unique_ptr<Holder>& Instance() {
-        static std::unique_ptr<Holder> holder;
-        if (!holder) {
-            holder.reset(new Holder());
-        }
-        return holder;
-    }
+    static std::unique_ptr<Holder>& Instance() { return HolderInstance<Holder>(); }
 
     gpu::Buffer* GetBuffer() {
         if (IsForOtherDevice()) {
