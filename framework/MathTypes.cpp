@@ -1,105 +1,16 @@
 #include "framework/MathTypes.h"
 
 #include "framework/Exceptions.h"
+#include "framework/Utilities.h"
 
-#include <charconv>
-#include <limits>
 #include <string>
-#include <system_error>
 
 namespace tessera {
 
 namespace {
 
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
-
-bool IsBlank(wchar_t c) {
-    return c == L' ' || (c >= L'\t' && c <= L'\r');
-}
-
-// A decimal number at the start of text, read as the C runtime's text-to-double call reads it in
-// the C locale: blanks skipped, optional sign, digits with an optional point, optional exponent;
-// reading stops at the first character that doesn't fit, and no digits at all give 0. The stage
-// files are written with '.', so the user's locale must not matter: no locale-aware call here.
-double ParseLeadingNumber(const std::wstring& text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < n && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    // A leading zero keeps ".5" and "5." in the form the number reader wants.
-    std::string number = "0";
-    // Decimal exponent of the first significant digit, to tell overflow from underflow.
-    long long magnitude = 0;
-    bool seenSignificant = false;
-    bool anyDigit = false;
-    for (; i < n && IsDigit(text[i]); ++i) {
-        anyDigit = true;
-        if (text[i] != L'0' || seenSignificant) {
-            if (seenSignificant) {
-                ++magnitude;
-            }
-            seenSignificant = true;
-        }
-        number += static_cast<char>(text[i]);
-    }
-    if (i < n && text[i] == L'.') {
-        number += '.';
-        ++i;
-        for (; i < n && IsDigit(text[i]); ++i) {
-            anyDigit = true;
-            if (!seenSignificant) {
-                --magnitude;
-                if (text[i] != L'0') {
-                    seenSignificant = true;
-                }
-            }
-            number += static_cast<char>(text[i]);
-        }
-    }
-    if (!anyDigit) {
-        return 0.0;
-    }
-    // The exponent counts only when at least one digit follows the 'e' and its sign.
-    if (i < n && (text[i] == L'e' || text[i] == L'E')) {
-        size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < n && (text[j] == L'+' || text[j] == L'-')) {
-            exponent += static_cast<char>(text[j]);
-            ++j;
-        }
-        if (j < n && IsDigit(text[j])) {
-            long long value = 0;
-            for (; j < n && IsDigit(text[j]); ++j) {
-                exponent += static_cast<char>(text[j]);
-                if (value < 100000000) {
-                    value = value * 10 + (text[j] - L'0');
-                }
-            }
-            magnitude += exponent[1] == '-' ? -value : value;
-            number += exponent;
-        }
-    }
-    if (!seenSignificant) {
-        return negative ? -0.0 : 0.0;
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return negative ? -value : value;
-}
-
 float ReadComponent(const std::wstring& text) {
-    return static_cast<float>(ParseLeadingNumber(text));
+    return static_cast<float>(ReadLeadingNumber(text));
 }
 
 } // namespace

@@ -27,4 +27,10 @@ std::wstring UIntToWString(unsigned value);
 // Fixed notation with six decimals and '.' as the point (1.5 is "1.500000"), whatever the user's locale.
 std::wstring FloatToWString(float value);
 
+// The decimal number at the start of text, read as the C runtime's text-to-double call reads it in
+// the C locale: blanks skipped, optional sign, digits with an optional point, optional exponent;
+// reading stops at the first character that doesn't fit, and text without digits gives 0. Too large
+// a number gives infinity, too small 0.
+double ReadLeadingNumber(const std::wstring& text);
+
 } // namespace tessera

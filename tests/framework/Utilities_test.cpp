@@ -2,6 +2,7 @@
 
 #include "framework/MathTypes.h"
 #include "platform/TextConv.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <unistd.h>
@@ -95,6 +97,23 @@ void ExpectNumberTexts() {
     EXPECT_EQ(FloatToWString(16777216.0f), L"16777216.000000");
 }
 
+TEST(Utilities, LeadingNumbersReadAsTheCRuntimeReadsThemInTheCLocale) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const wchar_t* text;
+        double number;
+    } cases[] = {
+        {L"7", 7.0},      {L" \t2.9", 2.9},  {L"-3", -3.0},    {L"+4.5e1", 45.0},
+        {L"12abc", 12.0}, {L".5", 0.5},      {L"5.", 5.0},     {L"1e", 1.0},
+        {L"2e+", 2.0},    {L"abc", 0.0},     {L"", 0.0},       {L"-", 0.0},
+        {L"1e999", inf},  {L"-1e999", -inf}, {L"1e-999", 0.0}, {L"4294967296", 4294967296.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.text));
+        EXPECT_EQ(ReadLeadingNumber(c.text), c.number);
+    }
+}
+
 TEST(Utilities, NumbersBecomeDecimalText) {
     ExpectNumberTexts();
 }
@@ -123,22 +142,8 @@ TEST(Utilities, NumberTextIgnoresTheUserLocale) {
     }
 }
 
-// A decimal comma with '.' grouping, as many users' locales have; made here, so the test needs no
-// installed locale.
-template <typename Char> class DecimalComma : public std::numpunct<Char> {
-protected:
-    Char do_decimal_point() const override { return Char(','); }
-    Char do_thousands_sep() const override { return Char('.'); }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 TEST(Utilities, NumbersIgnoreADecimalCommaInTheProgramsLocale) {
-    const std::locale comma(std::locale(std::locale::classic(), new DecimalComma<char>),
-                            new DecimalComma<wchar_t>);
-    struct Restore {
-        std::locale m_Before = std::locale::classic();
-        ~Restore() { std::locale::global(m_Before); }
-    } restore{std::locale::global(comma)};
+    const testing::ScopedDecimalCommaLocale comma;
 
     // A stream made now writes numbers the user's way...
     std::wostringstream stream;
