@@ -4,7 +4,9 @@
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace tessera {
 
@@ -69,14 +71,28 @@ bool CsvFile::ReadCsv() {
     if (Failed(platform::ReadFileBytes(fileName, data, &size))) {
         throw BaseException(L"Csvファイル名のオープンに失敗しました。", fileName, L"CsvFile::ReadCsv()");
     }
-    // CP932 never uses 0x0A or 0x0D inside a two-byte character, so line ends can be handled
-    // before decoding. A bad or cut-off character fails the whole read rather than ending it early.
-    const auto text = platform::SjisToWide(DropCrBeforeLf(data.get(), size));
-    if (!text) {
+    auto lines = DecodeLines(data.get(), size);
+    if (!lines) {
         throw BaseException(L"Csvファイルの文字コードが不正です。", fileName, L"CsvFile::ReadCsv()");
     }
-    m_Impl->m_CsvVec = SplitLines(*text);
+    m_Impl->m_CsvVec = std::move(*lines);
     return true;
+}
+
+std::optional<std::vector<std::wstring>> CsvFile::DecodeLines(const std::uint8_t* bytes, std::size_t size) {
+    // The mark's bytes are no valid Shift-JIS, so without this the whole file would be refused.
+    static const std::uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+    if (size >= sizeof(kUtf8Mark) && std::equal(kUtf8Mark, kUtf8Mark + sizeof(kUtf8Mark), bytes)) {
+        bytes += sizeof(kUtf8Mark);
+        size -= sizeof(kUtf8Mark);
+    }
+    // CP932 never uses 0x0A or 0x0D inside a two-byte character, so line ends can be handled
+    // before decoding. A bad or cut-off character fails the whole read rather than ending it early.
+    const auto text = platform::SjisToWide(DropCrBeforeLf(bytes, size));
+    if (!text) {
+        return std::nullopt;
+    }
+    return SplitLines(*text);
 }
 
 std::vector<std::wstring>& CsvFile::GetCsvVec() {

@@ -104,6 +104,12 @@ TEST(CsvFile, LineEndsAreReadAsInTextMode) {
         {std::string("a\0b\n", 4), {std::wstring(L"a\0b", 3)}},
         // 0x5C as a trail byte stays inside its character.
         {"\x95\x5C,\x83\x5C\n", {L"表,ソ"}},
+        // A UTF-8 byte-order mark starting the file is no part of the text; anywhere else it is
+        // no Shift-JIS (see below).
+        {"\xEF\xBB\xBF"
+         "0,floor\r\n1,goal\r\n",
+         {L"0,floor", L"1,goal"}},
+        {"\xEF\xBB\xBF", {}},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -143,7 +149,7 @@ TEST(CsvFile, BadShiftJisThrowsAndKeepsLines) {
     CsvFile csv(name);
     ASSERT_TRUE(csv.ReadCsv());
     // A cut-off two-byte character at the end, a lead byte before LF, and an invalid trail byte.
-    const std::string badFiles[] = {"a\nb\x83", "a\n\x83\nb\n", "a\n\x81\x20\n"};
+    const std::string badFiles[] = {"a\nb\x83", "a\n\x83\nb\n", "a\n\x81\x20\n", "a\n\xEF\xBB\xBF"};
     for (const std::string& bytes : badFiles) {
         dir.Write("stage.csv", bytes);
         EXPECT_EQ(ReadFailure(csv),
