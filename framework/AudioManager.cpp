@@ -4,6 +4,7 @@
 #include "platform/Audio.h"
 
 #include <new>
+#include <utility>
 
 namespace tessera {
 
@@ -26,6 +27,7 @@ struct AudioManager::Impl {
     // Both engines output through one shared device; "mastering" is the engine's open output.
     bool m_musicMasteringVoice = false;
     bool m_soundEffectMasteringVoice = false;
+    SoundWatcher m_SoundWatcher = {};
 };
 
 AudioManager::AudioManager() : pImpl(std::make_unique<Impl>()) {}
@@ -60,6 +62,16 @@ platform::AudioEngine* AudioManager::GetSoundEffectEngine() const {
 
 platform::AudioEngine* AudioManager::GetMusicEngine() const {
     return pImpl->m_musicEngine.get();
+}
+
+void AudioManager::SetSoundWatcher(SoundWatcher watcher) {
+    pImpl->m_SoundWatcher = std::move(watcher);
+}
+
+void AudioManager::ReportSoundRequest(const SoundRequest& request) const {
+    if (pImpl->m_SoundWatcher) {
+        pImpl->m_SoundWatcher(request);
+    }
 }
 
 } // namespace tessera

@@ -2,7 +2,10 @@
 // The two sound engines the game plays through: one for music, one for sound effects. Every
 // voice is made on the sound-effect engine; the music engine runs idle.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace tessera {
 
@@ -10,8 +13,20 @@ namespace platform {
 class AudioEngine;
 }
 
+// What a sound component was asked to do, as a watcher outside the game (a test's log) sees it.
+struct SoundRequest {
+    enum class Kind { Start, Stop };
+    Kind kind = Kind::Start;
+    std::wstring key = {};
+    // Start only: repeats after the first play (255: until stopped) and volume.
+    std::uint32_t loopCount = 0;
+    float volume = 0.0f;
+};
+
 class AudioManager {
 public:
+    using SoundWatcher = std::function<void(const SoundRequest& request)>;
+
     AudioManager();
     AudioManager(const AudioManager&) = delete;
     AudioManager& operator=(const AudioManager&) = delete;
@@ -25,6 +40,11 @@ public:
     // Null until created.
     platform::AudioEngine* GetSoundEffectEngine() const;
     platform::AudioEngine* GetMusicEngine() const;
+
+    // Told of every sound the components start or stop, once the voice has done it. The game sets
+    // none; an empty function removes it.
+    void SetSoundWatcher(SoundWatcher watcher);
+    void ReportSoundRequest(const SoundRequest& request) const;
 
 private:
     struct Impl;

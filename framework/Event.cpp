@@ -7,6 +7,7 @@
 #include "framework/Stage.h"
 
 #include <list>
+#include <utility>
 
 namespace tessera {
 
@@ -27,6 +28,13 @@ struct EventDispatcher::Impl {
     std::weak_ptr<SceneBase> m_Scene{};
     std::list<std::shared_ptr<Event>> m_Queue{};
     std::uint64_t m_Generation = 0;
+    EventWatcher m_Watcher{};
+
+    void Tell(EventStep step, const Event& event) const {
+        if (m_Watcher) {
+            m_Watcher(step, event);
+        }
+    }
 };
 
 EventDispatcher::EventDispatcher(const std::shared_ptr<SceneBase>& scene)
@@ -38,6 +46,7 @@ void EventDispatcher::QueueEvent(float delay, const std::shared_ptr<Object>& sen
                                  const std::shared_ptr<Object>& receiver, const std::wstring& message,
                                  const std::shared_ptr<void>& info) {
     pImpl->m_Queue.push_back(std::make_shared<Event>(delay, sender, receiver, message, info));
+    pImpl->Tell(EventStep::Queued, *pImpl->m_Queue.back());
 }
 
 void EventDispatcher::DeliverEvent(const std::shared_ptr<Object>& sender,
@@ -53,6 +62,7 @@ void EventDispatcher::SendEvent(const std::shared_ptr<Event>& event) {
         return;
     }
     if (!event->m_ReceiverKey.empty()) {
+        pImpl->Tell(EventStep::Delivered, *event);
         const auto group = scene->GetActiveStage()->GetSharedObjectGroup(event->m_ReceiverKey, false);
         if (group) {
             const auto count = static_cast<unsigned>(group->GetMembers().size());
@@ -67,7 +77,10 @@ void EventDispatcher::SendEvent(const std::shared_ptr<Event>& event) {
         return;
     }
     if (const auto receiver = event->m_Receiver.lock()) {
+        pImpl->Tell(EventStep::Delivered, *event);
         receiver->HandleEvent(event);
+    } else {
+        pImpl->Tell(EventStep::Dropped, *event);
     }
 }
 
@@ -98,6 +111,10 @@ void EventDispatcher::DispatchQueuedEvents(float frameSeconds) {
 
 std::size_t EventDispatcher::GetQueuedCount() const {
     return pImpl->m_Queue.size();
+}
+
+void EventDispatcher::SetWatcher(EventWatcher watcher) {
+    pImpl->m_Watcher = std::move(watcher);
 }
 
 void QueueEvent(float delay, const std::shared_ptr<Object>& sender, const std::shared_ptr<Object>& receiver,

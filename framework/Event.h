@@ -3,6 +3,8 @@
 // with a delay on the scene's dispatcher. Sender and receiver are held weakly, so a waiting record
 // never keeps an object alive; a record whose receiver is gone by delivery is dropped.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,12 @@ public:
 
 class EventDispatcher {
 public:
+    // What happened to a record, as a watcher outside the game (a test's log) sees it: queued, handed
+    // to its receiver (told just before the receiver's handler runs), or dropped at delivery because
+    // the receiver had gone.
+    enum class EventStep { Queued, Delivered, Dropped };
+    using EventWatcher = std::function<void(EventStep step, const Event& event)>;
+
     explicit EventDispatcher(const std::shared_ptr<SceneBase>& scene);
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -51,6 +59,9 @@ public:
     void DispatchQueuedEvents(float frameSeconds);
 
     std::size_t GetQueuedCount() const;
+
+    // The game sets none; an empty function removes it.
+    void SetWatcher(EventWatcher watcher);
 
 private:
     struct Impl;

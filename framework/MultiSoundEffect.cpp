@@ -98,10 +98,18 @@ void MultiSoundEffect::Start(const std::wstring& key, std::uint32_t loopCount, f
         throw BaseException(L"オーディオリソースが有効ではありません", key, function);
     }
     Impl::Start(item, resource->GetSoundData(), loopCount, volume);
+    Report({SoundRequest::Kind::Start, key, loopCount, volume});
 }
 
 void MultiSoundEffect::Stop(const std::wstring& key) {
     Impl::Stop(pImpl->Find(key, L"MultiSoundEffect::Stop()"));
+    Report({SoundRequest::Kind::Stop, key, 0, 0.0f});
+}
+
+void MultiSoundEffect::Report(const SoundRequest& request) {
+    if (const auto& manager = App::GetApp()->GetAudioManager()) {
+        manager->ReportSoundRequest(request);
+    }
 }
 
 const platform::AudioVoice* MultiSoundEffect::GetSourceVoice(const std::wstring& key) const {

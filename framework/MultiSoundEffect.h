@@ -12,6 +12,7 @@
 namespace tessera {
 
 class AudioResource;
+struct SoundRequest;
 namespace platform {
 class AudioVoice;
 }
@@ -37,6 +38,8 @@ public:
     void Draw() override {}
 
 private:
+    static void Report(const SoundRequest& request);
+
     struct Impl;
     std::unique_ptr<Impl> pImpl;
 };

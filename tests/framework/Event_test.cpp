@@ -151,6 +151,34 @@ TEST_F(EventTest, StageSwitchedDuringTheWalkStillGetsTheRestAndUpdatesThatFrame)
     EXPECT_EQ(m_Scene->GetEventDispatcher()->GetQueuedCount(), 0u);
 }
 
+TEST_F(EventTest, TheWatcherSeesRecordsQueuedDeliveredAndDropped) {
+    const auto stage = MakeStage();
+    const auto kept = AddObject(stage, L"kept");
+    auto loose = CreateObject<LogObject>(stage, m_Log, L"loose");
+    // Told before the handler runs, so a handler's own posts come after its delivery.
+    kept->m_OnEvent = [](const std::shared_ptr<Event>& event) {
+        if (event->m_Message == L"First") {
+            QueueEvent(1.0f, nullptr, nullptr, L"Later");
+        }
+    };
+    Log seen;
+    m_Scene->GetEventDispatcher()->SetWatcher([&](EventDispatcher::EventStep step, const Event& event) {
+        const wchar_t* names[] = {L"queued ", L"delivered ", L"dropped "};
+        seen.push_back(names[static_cast<int>(step)] + event.m_Message);
+    });
+    QueueEvent(0.0f, nullptr, kept, L"First");
+    QueueEvent(0.0f, nullptr, loose, L"Lost");
+    loose.reset();
+    DeliverEvent(nullptr, kept, L"Now");
+    Frame();
+    EXPECT_EQ(seen, (Log{L"queued First", L"queued Lost", L"delivered Now", L"delivered First",
+                         L"queued Later", L"dropped Lost"}));
+
+    m_Scene->GetEventDispatcher()->SetWatcher(nullptr);
+    DeliverEvent(nullptr, kept, L"Unseen");
+    EXPECT_EQ(seen.size(), 6u);
+}
+
 TEST_F(EventTest, KeyedRecordReachesTheGroupThenTheSharedObject) {
     const auto stage = MakeStage();
     const auto first = AddObject(stage, L"a");

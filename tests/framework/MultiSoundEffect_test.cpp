@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tessera {
 namespace {
 
@@ -120,6 +122,28 @@ TEST_F(MultiSoundEffectTest, EndlessLoopPlaysOnUntilStop) {
     m_Sound->Stop(kClick);
     EXPECT_FALSE(Voice(kClick).IsPlaying());
     EXPECT_EQ(Voice(kClick).GetQueuedBufferCount(), 0u);
+}
+
+TEST_F(MultiSoundEffectTest, TheWatcherIsToldOfEachStartAndStop) {
+    std::vector<SoundRequest> requests;
+    App::GetApp()->GetAudioManager()->SetSoundWatcher(
+        [&](const SoundRequest& request) { requests.push_back(request); });
+    m_Sound->AddAudioResource(kClick);
+    m_Sound->Start(kClick, 255, 0.5f);
+    m_Sound->Stop(kClick);
+    // A failed start is not reported.
+    EXPECT_THROW(m_Sound->Start(kChime, 0, 1.0f), BaseException);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].kind, SoundRequest::Kind::Start);
+    EXPECT_EQ(requests[0].key, kClick);
+    EXPECT_EQ(requests[0].loopCount, 255u);
+    EXPECT_EQ(requests[0].volume, 0.5f);
+    EXPECT_EQ(requests[1].kind, SoundRequest::Kind::Stop);
+    EXPECT_EQ(requests[1].key, kClick);
+
+    App::GetApp()->GetAudioManager()->SetSoundWatcher(nullptr);
+    m_Sound->Start(kClick, 0, 1.0f);
+    EXPECT_EQ(requests.size(), 2u);
 }
 
 TEST_F(MultiSoundEffectTest, StopBeforeAnyStartLeavesTheVoiceIdle) {
