@@ -34,6 +34,16 @@ public:
     virtual void HandleEvent(const std::shared_ptr<T>& owner, const std::shared_ptr<Event>& event) = 0;
 };
 
+// Gives a stateless state class its one object: T::Instance() makes it on first use and keeps it
+// until the program ends. Used as `class Running : public ObjState<Ball>, public Singleton<Running>`.
+template <typename T> class Singleton {
+public:
+    static std::shared_ptr<T> Instance() {
+        static const std::shared_ptr<T> instance = std::make_shared<T>();
+        return instance;
+    }
+};
+
 template <typename T> class StateMachine {
 public:
     explicit StateMachine(const std::shared_ptr<T>& owner) : m_Owner(owner) {}

@@ -25,6 +25,8 @@ struct Sprite::Impl {
     bool m_DepthTest = false;
     float m_PixelsPerUnit = 32.0f;
     int m_OriginMode = TopLeft;
+    // What the vertex buffer holds, for reading back without the device.
+    std::vector<VertexPositionColorTexture> m_Vertices{};
     std::mutex m_Mutex{};
 };
 
@@ -44,6 +46,7 @@ Sprite::Sprite(const std::shared_ptr<GameObject>& gameObject, const ColorRGBA& c
     VertexUtil::CreateDynamicVertexBuffer(pImpl->m_VertexBuffer, pImpl->m_Mutex, device, vertices);
     VertexUtil::CreatePrimitiveBuffer(pImpl->m_IndexBuffer, pImpl->m_Mutex, device, indices);
     pImpl->m_NumIndices = static_cast<std::uint32_t>(indices.size());
+    pImpl->m_Vertices = vertices;
 }
 
 Sprite::~Sprite() = default;
@@ -99,6 +102,11 @@ void Sprite::UpdateVirtexBuffer(const std::vector<VertexPositionColorTexture>& v
     }
     std::memcpy(mapped.data, vertices.data(), 4 * sizeof(VertexPositionColorTexture));
     context->Unmap(buffer, 0);
+    pImpl->m_Vertices.assign(vertices.begin(), vertices.begin() + 4);
+}
+
+const std::vector<VertexPositionColorTexture>& Sprite::GetVertices() const {
+    return pImpl->m_Vertices;
 }
 
 void Sprite::GetSpriteMatrix(Matrix4& matrix) const {

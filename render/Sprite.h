@@ -46,6 +46,8 @@ public:
     // The first four vertices replace the quad's, in order; fewer than four throw
     // BaseException and change nothing.
     void UpdateVirtexBuffer(const std::vector<VertexPositionColorTexture>& vertices);
+    // The quad's four vertices as last written.
+    const std::vector<VertexPositionColorTexture>& GetVertices() const;
 
     // Quad units straight to clip space through the current view's viewport.
     void GetSpriteMatrix(Matrix4& matrix) const;

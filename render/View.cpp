@@ -4,6 +4,8 @@
 #include "render/Camera.h"
 #include "render/Light.h"
 
+#include <cmath>
+
 namespace tessera {
 
 struct View::Impl {
@@ -30,6 +32,17 @@ void View::SetParams(const gpu::Viewport& viewport, const ColorRGBA& backgroundC
     pImpl->m_Camera = camera;
     pImpl->m_Camera->SetViewport(viewport);
     pImpl->m_MultiLight = lights;
+}
+
+gpu::Viewport View::ViewportFromRect(float left, float top, float right, float bottom) {
+    gpu::Viewport viewport;
+    viewport.topLeftX = left;
+    viewport.topLeftY = top;
+    viewport.width = std::fabs(right - left);
+    viewport.height = std::fabs(bottom - top);
+    viewport.minDepth = 0.0f;
+    viewport.maxDepth = 1.0f;
+    return viewport;
 }
 
 const gpu::Viewport& View::GetViewport() const {

@@ -5,6 +5,7 @@
 #include "framework/Component.h"
 #include "framework/MathTypes.h"
 #include "platform/gpu/GpuTypes.h"
+#include "render/Light.h"
 
 #include <memory>
 
@@ -23,6 +24,16 @@ public:
     // this one. The camera must not be empty.
     void SetParams(const gpu::Viewport& viewport, const ColorRGBA& backgroundColor,
                    const std::shared_ptr<Camera>& camera, const std::shared_ptr<MultiLight>& lights);
+
+    // Makes a camera of class T and lights of one default light, then sets them with the viewport
+    // from the corner (left, top) to (right, bottom), depth 0 to 1, and the background colour.
+    template <typename T>
+    void SetUpView(float left, float top, float right, float bottom, const ColorRGBA& backgroundColor) {
+        auto lights = CreateObject<MultiLight>();
+        lights->AddLight();
+        SetParams(ViewportFromRect(left, top, right, bottom), backgroundColor, CreateObject<T>(), lights);
+    }
+    static gpu::Viewport ViewportFromRect(float left, float top, float right, float bottom);
 
     const gpu::Viewport& GetViewport() const;
     const ColorRGBA& GetBackgroundColor() const;

@@ -16,12 +16,8 @@ public:
 };
 
 // Each state writes its letter and the step: "A+" enter, "A" execute, "A-" exit.
-template <char Letter> class LetterState : public ObjState<Owner> {
+template <char Letter> class LetterState : public ObjState<Owner>, public Singleton<LetterState<Letter>> {
 public:
-    static std::shared_ptr<LetterState> Instance() {
-        static const auto instance = std::make_shared<LetterState>();
-        return instance;
-    }
     void Enter(const std::shared_ptr<Owner>& owner) override {
         owner->m_Log += std::wstring{Letter, L'+', L' '};
     }
@@ -67,6 +63,12 @@ TEST(StateMachineTest, ChangeRunsExitBeforeEnterAndKeepsThePreviousState) {
     machine.Update();
     EXPECT_EQ(owner->m_Log, L"B- ");
     EXPECT_FALSE(machine.GetCurrentState());
+}
+
+TEST(StateMachineTest, EachStateClassHasOneInstance) {
+    EXPECT_EQ(StateA::Instance(), StateA::Instance());
+    EXPECT_NE(static_cast<ObjState<Owner>*>(StateA::Instance().get()),
+              static_cast<ObjState<Owner>*>(StateB::Instance().get()));
 }
 
 TEST(StateMachineTest, OwnersShareStatesButNotTheirCurrentState) {

@@ -624,6 +624,7 @@ TEST_F(DrawComponents, TheSpriteSendsItsMatrixAsComputedAndRewritesItsQuad) {
     EXPECT_EQ(quad()[0].position, Vector3(-1.0f, 0.5f, 0.0f));
     EXPECT_EQ(quad()[3].position, Vector3(1.0f, -0.5f, 0.0f));
     EXPECT_EQ(quad()[3].color, ColorRGBA(1, 0, 0, 1));
+    EXPECT_EQ(sprite->GetVertices()[3].position, quad()[3].position);
 
     // Six vertices: the first four replace the quad; three: refused, the quad unchanged.
     std::vector<VertexPositionColorTexture> six(6, {Vector3(9, 9, 9), ColorRGBA(0, 1, 0, 1), {0, 0}});
@@ -633,9 +634,11 @@ TEST_F(DrawComponents, TheSpriteSendsItsMatrixAsComputedAndRewritesItsQuad) {
     sprite->UpdateVirtexBuffer(six);
     EXPECT_ANY_THROW(sprite->UpdateVirtexBuffer(std::vector<VertexPositionColorTexture>(3)));
     const auto rewritten = quad();
+    ASSERT_EQ(sprite->GetVertices().size(), 4u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(rewritten[i].position, Vector3(static_cast<float>(i), 0, 0));
         EXPECT_EQ(rewritten[i].color, ColorRGBA(0, 1, 0, 1));
+        EXPECT_EQ(sprite->GetVertices()[i].position, rewritten[i].position);
     }
 }
 
