@@ -1,0 +1,33 @@
+#include "frontend/ScreenSetUp.h"
+
+#include "framework/App.h"
+#include "framework/MultiView.h"
+#include "framework/Stage.h"
+#include "game/BackGround.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/View.h"
+
+#include <cmath>
+
+namespace tessera {
+
+void CreateView(Stage& stage) {
+    stage.CreateDefaultRenderTargets();
+    const auto view = stage.GetComponent<MultiView>()->AddView();
+    const auto& app = App::GetApp();
+    view->SetUpView<Camera>(0.0f, 0.0f, static_cast<float>(app->GetGameWidth()),
+                            static_cast<float>(app->GetGameHeight()), ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f));
+    const auto camera = stage.GetMainCamera();
+    camera->SetEye(Vector3(0.0f, 2.0f, -5.0f));
+    camera->SetAt(Vector3(0.0f, 0.0f, 0.0f));
+    stage.GetMainLight()->SetDirection(Vector3(1.0f, -1.0f, 1.0f) / std::sqrt(3.0f));
+}
+
+void CreateBackGround(Stage& stage) {
+    const float quarterTurn = 3.141592654f / 2.0f;
+    stage.CreateGameObject<BackGround>(Vector3(100.0f, 100.0f, 100.0f), Vector3(0.0f, quarterTurn, 0.0f),
+                                       Vector3(0.0f, 0.0f, 0.0f));
+}
+
+} // namespace tessera

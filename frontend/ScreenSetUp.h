@@ -1,0 +1,17 @@
+#pragma once
+// The 3-D scene that every screen outside play starts with (title, menu, pause, game over, result,
+// stage select): one view over the whole window, a fixed camera and light, and the sky around the
+// origin. Each screen calls CreateView, then CreateBackGround, from its Create, right after
+// registering its resources and before making any other object.
+
+namespace tessera {
+
+class Stage;
+
+// The stage's render targets and its one view: viewport the App's window size, a dark blue
+// background, a camera looking from (0, 2, -5) at the origin, one light along (1, -1, 1).
+void CreateView(Stage& stage);
+// The sky sphere of scale 100 around the origin, a quarter turn about the vertical axis.
+void CreateBackGround(Stage& stage);
+
+} // namespace tessera
