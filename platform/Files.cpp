@@ -110,7 +110,8 @@ HRESULT ResultFromErrno(int error) {
 HRESULT ReadFileBytes(const std::wstring& path, std::unique_ptr<std::uint8_t[]>& data,
                       std::size_t* bytesRead) {
     const std::filesystem::path native = ToNativePath(path);
-    const ScopedDescriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a named pipe returns at once instead of waiting for a writer.
+    const ScopedDescriptor file(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.Get() < 0) {
         return OpenFailure(native, errno);
     }
@@ -118,9 +119,14 @@ HRESULT ReadFileBytes(const std::wstring& path, std::unique_ptr<std::uint8_t[]>&
     if (::fstat(file.Get(), &info) != 0) {
         return ResultFromErrno(errno);
     }
-    // A folder cannot be opened as a file.
-    if (S_ISDIR(info.st_mode)) {
+    // Only a regular file has a size to read: a folder cannot be opened as a file, and a pipe or
+    // device would block or never end.
+    if (!S_ISREG(info.st_mode)) {
         return HresultFromWin32(ERROR_ACCESS_DENIED);
+    }
+    // The file itself is read with ordinary blocking reads.
+    if (::fcntl(file.Get(), F_SETFL, 0) != 0) {
+        return ResultFromErrno(errno);
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if ((size >> 32) > 0) {

@@ -22,10 +22,11 @@ PathKind GetPathKind(const std::wstring& path);
 // The result code for a C library error number (ENOENT is ERROR_FILE_NOT_FOUND, and so on).
 HRESULT ResultFromErrno(int error);
 
-// Reads a whole regular file. data receives a new buffer of the file's size as soon as the size
-// is known (also when the read then fails); *bytesRead the count on success. Files of 4 GiB or
-// more and short reads give E_FAIL, a buffer that cannot be had E_OUTOFMEMORY, system errors
-// their own codes. Throws nothing.
+// Reads a whole regular file; anything else that exists (a folder, a pipe, a device) gives
+// ERROR_ACCESS_DENIED at once, without waiting on it. data receives a new buffer of the file's
+// size as soon as the size is known (also when the read then fails); *bytesRead the count on
+// success. Files of 4 GiB or more and short reads give E_FAIL, a buffer that cannot be had
+// E_OUTOFMEMORY, system errors their own codes. Throws nothing.
 HRESULT ReadFileBytes(const std::wstring& path, std::unique_ptr<std::uint8_t[]>& data,
                       std::size_t* bytesRead);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessera {
@@ -134,13 +135,18 @@ TEST(CsvFile, MissingFileReturnsFalseAndKeepsLines) {
     EXPECT_TRUE(never.GetCsvVec().empty());
 }
 
-TEST(CsvFile, FolderCannotBeOpened) {
+TEST(CsvFile, OnlyRegularFilesCanBeOpened) {
     const ScratchDir dir;
-    const std::wstring name = (dir.Path() / "folder.csv").wstring();
-    fs::create_directory(fs::path(name));
-    CsvFile csv(name);
-    EXPECT_EQ(ReadFailure(csv),
-              ExceptionText(L"Csvファイル名のオープンに失敗しました。", name, L"CsvFile::ReadCsv()"));
+    const std::wstring folder = (dir.Path() / "folder.csv").wstring();
+    fs::create_directory(fs::path(folder));
+    // A pipe left among the stage files must not block the stage scan.
+    const std::wstring pipe = (dir.Path() / "pipe.csv").wstring();
+    ASSERT_EQ(::mkfifo(fs::path(pipe).c_str(), 0600), 0);
+    for (const std::wstring& name : {folder, pipe, std::wstring(L"/dev/null")}) {
+        CsvFile csv(name);
+        EXPECT_EQ(ReadFailure(csv),
+                  ExceptionText(L"Csvファイル名のオープンに失敗しました。", name, L"CsvFile::ReadCsv()"));
+    }
 }
 
 TEST(CsvFile, BadShiftJisThrowsAndKeepsLines) {

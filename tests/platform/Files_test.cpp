@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessera::platform {
@@ -84,6 +85,10 @@ TEST(Files, ReadsWholeFilesAndReportsFailures) {
     const fs::path file = dir.Write("data.bin", bytes);
     const fs::path empty = dir.Write("empty.bin", "");
     fs::create_directory(dir.Path() / "sub");
+    // Neither has a size to read: a pipe without a writer would block the read for ever, a device
+    // could stream for ever.
+    const fs::path pipe = dir.Path() / "pipe.bin";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::wstring path;
         HRESULT result;
@@ -96,6 +101,8 @@ TEST(Files, ReadsWholeFilesAndReportsFailures) {
         {Wide(dir.Path() / "nowhere" / "none.bin"), HresultFromWin32(ERROR_PATH_NOT_FOUND), ""},
         {Wide(file / "below"), HresultFromWin32(ERROR_PATH_NOT_FOUND), ""},
         {Wide(dir.Path() / "sub"), HresultFromWin32(ERROR_ACCESS_DENIED), ""},
+        {Wide(pipe), HresultFromWin32(ERROR_ACCESS_DENIED), ""},
+        {L"/dev/null", HresultFromWin32(ERROR_ACCESS_DENIED), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(ToNativePath(c.path).string());
