@@ -291,8 +291,13 @@ HRESULT ProbeImage(const std::uint8_t* data, std::size_t size, DecodedImageInfo&
         if (size > INT_MAX)
             return kDecodeBadHeader;
         int width = 0, height = 0, components = 0;
-        if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components) ||
-            width <= 0 || height <= 0)
+        if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components))
+            return kDecodeBadHeader;
+        // A bitmap stored top row first gives its height negative; the decoder puts its rows in
+        // order. The row check below sees the same header.
+        if (container == ImageContainer::Bmp && height < 0 && height != INT_MIN)
+            height = -height;
+        if (width <= 0 || height <= 0)
             return kDecodeBadHeader;
         const std::uint64_t texels = std::uint64_t(width) * std::uint64_t(height);
         if (container == ImageContainer::Bmp ? !BmpHoldsRows(data, size) : texels > size * kMaxTexelsPerByte)

@@ -204,9 +204,10 @@ inline Bytes Png(const PngFields& s, const std::vector<Bytes>& rows) {
 
 // ---- BMP ----
 
-// A bottom-up BI_RGB bitmap; rows are given top first, as bytes of one row without padding.
+// A BI_RGB bitmap; rows are given top first, as bytes of one row without padding. They are stored
+// bottom row first, or top row first under a negative height when topDown is set.
 inline Bytes Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t bits,
-                 const std::vector<Bytes>& rowsTopFirst) {
+                 const std::vector<Bytes>& rowsTopFirst, bool topDown = false) {
     const std::uint32_t stride = (width * bits + 31) / 32 * 4;
     Bytes b(54, 0);
     b[0] = 'B';
@@ -215,12 +216,12 @@ inline Bytes Bmp(std::uint32_t width, std::uint32_t height, std::uint16_t bits,
     Put32(b, 10, 54);
     Put32(b, 14, 40);
     Put32(b, 18, width);
-    Put32(b, 22, height);
+    Put32(b, 22, topDown ? 0u - height : height);
     Put16(b, 26, 1);
     Put16(b, 28, bits);
     Put32(b, 34, stride * height);
-    for (std::size_t y = rowsTopFirst.size(); y-- > 0;) {
-        Bytes row = rowsTopFirst[y];
+    for (std::size_t i = 0; i < rowsTopFirst.size(); ++i) {
+        Bytes row = rowsTopFirst[topDown ? i : rowsTopFirst.size() - 1 - i];
         row.resize(stride, 0);
         Append(b, row);
     }

@@ -122,13 +122,18 @@ TEST(WicReaderTest, PngLayoutsGiveTheirFormats) {
 }
 
 TEST(WicReaderTest, BitmapsComeOutTopRowFirst) {
-    // Rows given top first; stored bottom-up, blue-green-red.
-    const Bytes bmp24 = test::Bmp(2, 2, 24, {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}});
+    // Rows given top first, blue-green-red; stored bottom-up, or top-down under a negative height.
+    const std::vector<Bytes> rows = {{0, 0, 255, 0, 255, 0}, {255, 0, 0, 255, 255, 255}};
     ImageSet set;
     ImageInfo info;
-    ASSERT_EQ(Read(bmp24, set, &info), S_OK);
-    EXPECT_EQ(info.format, gpu::Format::R8G8B8A8_UNORM);
-    EXPECT_EQ(Pixels(set), (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
+    for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        ASSERT_EQ(Read(test::Bmp(2, 2, 24, rows, topDown), set, &info), S_OK);
+        EXPECT_EQ(info.format, gpu::Format::R8G8B8A8_UNORM);
+        EXPECT_EQ(info.width, 2u);
+        EXPECT_EQ(info.height, 2u);
+        EXPECT_EQ(Pixels(set), (Bytes{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
+    }
 
     // The fourth byte of a plain 32-bit bitmap is padding, whatever it holds.
     const Bytes bmp32 = test::Bmp(2, 1, 32, {{1, 2, 3, 0, 4, 5, 6, 7}});
