@@ -18,7 +18,6 @@
 #include "render/VertexUtil.h"
 #include "render/View.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -200,6 +199,12 @@ unsigned ViewCountOf(const Stage& stage) {
     return static_cast<unsigned>(stage.GetComponent<MultiView>()->GetViewCount());
 }
 
+// A view can be given no light list at all. It then has no lights, and asking it for one gives
+// the out-of-range answer of an empty list rather than a null dereference.
+std::shared_ptr<Light> LightOf(const std::shared_ptr<MultiLight>& lights, unsigned index) {
+    return lights ? lights->GetLight(index) : MultiLight().GetLight(index);
+}
+
 Vector3 CurrentEyeOf(const Stage& stage) {
     return stage.GetCurrentCamera()->GetEye();
 }
@@ -223,7 +228,7 @@ std::shared_ptr<MultiLight> Stage::GetCurrentMultiLight() const {
 }
 
 std::shared_ptr<Light> Stage::GetCurrentLight(unsigned index) const {
-    return GetCurrentMultiLight()->GetLight(index);
+    return LightOf(GetCurrentMultiLight(), index);
 }
 
 std::shared_ptr<Camera> Stage::GetMainCamera() const {
@@ -231,7 +236,7 @@ std::shared_ptr<Camera> Stage::GetMainCamera() const {
 }
 
 std::shared_ptr<Light> Stage::GetMainLight() const {
-    return ViewOf(*this, 0)->GetMultiLight()->GetLight(0);
+    return LightOf(ViewOf(*this, 0)->GetMultiLight(), 0);
 }
 
 void Stage::CreateDefaultRenderTargets() {

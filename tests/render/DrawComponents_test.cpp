@@ -187,9 +187,26 @@ TEST_F(DrawComponents, TheBasicDrawWritesUpToThreeLightsAndKeepsTheDefaultsOfThe
     }
 }
 
+// A view whose light list is empty, or which was given none at all, has no light 0: every lit or
+// shadow draw, and the stage's main light, give the light list's out-of-range text.
 TEST_F(DrawComponents, AViewWithoutLightsThrowsFromTheLightList) {
-    const auto basic = AddBasic(AddProp(Vector3()));
-    EXPECT_NE(ThrownText([&] { basic->Draw(); }).find(L"MultiLight::GetLight()"), std::wstring::npos);
+    const auto prop = AddProp(Vector3());
+    const auto basic = AddBasic(prop);
+    const auto simple = prop->AddComponent<SimplePNTDraw>();
+    simple->SetMeshResource(App::GetApp()->GetResource<MeshResource>(L"DEFAULT_CUBE"));
+    const auto caster = prop->AddComponent<Shadowmap>();
+    caster->SetMeshResource(L"DEFAULT_CUBE");
+    const std::wstring outOfRange =
+        Joined(L"インデックスが範囲外です", L"if (0 >= pImpl->m_LightVec.size())", L"MultiLight::GetLight()");
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "an empty list" : "no list");
+        m_View->SetParams(m_View->GetViewport(), m_View->GetBackgroundColor(), m_Camera,
+                          given ? m_Lights : nullptr);
+        EXPECT_EQ(ThrownText([&] { basic->Draw(); }), outOfRange);
+        EXPECT_EQ(ThrownText([&] { simple->Draw(); }), outOfRange);
+        EXPECT_EQ(ThrownText([&] { caster->Draw(); }), outOfRange);
+        EXPECT_EQ(ThrownText([&] { m_Stage->GetMainLight(); }), outOfRange);
+    }
 }
 
 TEST_F(DrawComponents, TheShadowFieldsStayZeroUnlessTheMeshReceivesTheShadow) {
