@@ -525,17 +525,82 @@ sf_count_t MemoryTell(void* user) {
     return static_cast<MemoryFile*>(user)->m_Position;
 }
 
-// Only RIFF WAVE files reach the decoder: the game ships nothing else, and it keeps the other
-// parsers away from untrusted bytes.
-bool LooksLikeWave(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-           std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+std::uint32_t ReadLe32(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+           std::uint32_t(bytes[3]) << 24;
+}
+
+void AppendLe32(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+// The bytes the decoder is given for a file: a RIFF WAVE file of the file's first "fmt " chunk and
+// its sample data, nothing else. Only RIFF WAVE files reach the decoder (the game ships nothing
+// else), and its own chunk walk can loop for ever on a damaged chunk list (a LIST chunk running
+// past the end, or one whose sub-chunks step backwards), so the chunks are walked here and the
+// rest is left out. Every chunk before the data must lie inside the file and the RIFF chunk; data
+// that claims more bytes than the file holds is cut to what is there, so a truncated recording
+// still plays. Empty when the file cannot be used: not RIFF WAVE, a chunk past the end, no "fmt "
+// chunk before the data, or no complete data chunk header.
+std::vector<std::uint8_t> DecoderBytes(const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::uint64_t kHeader = 8;
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+        return {};
+    }
+    const std::uint64_t riffEnd = kHeader + ReadLe32(bytes + 4);
+    const std::uint8_t* format = nullptr;
+    std::uint32_t formatSize = 0;
+    std::uint64_t at = 12;
+    while (at + kHeader <= size) {
+        const std::uint8_t* chunk = bytes + at;
+        const std::uint64_t chunkSize = ReadLe32(chunk + 4);
+        const std::uint64_t body = at + kHeader;
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!format) {
+                return {};
+            }
+            const std::uint64_t dataSize = std::min<std::uint64_t>(chunkSize, size - body);
+            const std::uint64_t formatPadded = formatSize + (formatSize & 1);
+            const std::uint64_t riffSize = 4 + kHeader + formatPadded + kHeader + dataSize;
+            if (riffSize > std::numeric_limits<std::uint32_t>::max()) {
+                return {};
+            }
+            std::vector<std::uint8_t> out;
+            out.reserve(static_cast<std::size_t>(kHeader + riffSize));
+            out.insert(out.end(), bytes, bytes + 4);
+            AppendLe32(out, riffSize);
+            out.insert(out.end(), bytes + 8, bytes + 12);
+            out.insert(out.end(), format - kHeader, format + formatSize);
+            if (formatSize & 1) {
+                out.push_back(0);
+            }
+            out.insert(out.end(), chunk, chunk + 4);
+            AppendLe32(out, dataSize);
+            out.insert(out.end(), bytes + body, bytes + body + dataSize);
+            return out;
+        }
+        const std::uint64_t end = body + chunkSize;
+        if (end > size || end > riffEnd) {
+            return {};
+        }
+        if (!format && std::memcmp(chunk, "fmt ", 4) == 0) {
+            format = bytes + body;
+            formatSize = static_cast<std::uint32_t>(chunkSize);
+        }
+        // Chunks of odd size are followed by a pad byte.
+        at = end + (chunkSize & 1);
+    }
+    return {};
 }
 
 } // namespace
 
 struct SoundReader::Impl {
+    // The bytes the decoder reads, and the size of the file they came from.
     MemoryFile m_File = {};
+    std::size_t m_FileSize = 0;
     SF_VIRTUAL_IO m_Io = {MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     SNDFILE* m_Sound = nullptr;
     SF_INFO m_Info = {};
@@ -558,8 +623,10 @@ struct SoundReader::Impl {
         m_Ended = false;
     }
 
-    HRESULT Open() {
-        if (!LooksLikeWave(m_File.m_Bytes)) {
+    HRESULT Open(const std::uint8_t* bytes, std::size_t size) {
+        m_FileSize = size;
+        m_File.m_Bytes = DecoderBytes(bytes, size);
+        if (m_File.m_Bytes.empty()) {
             return HresultFromWin32(ERROR_INVALID_DATA);
         }
         m_File.m_Position = 0;
@@ -583,8 +650,7 @@ HRESULT SoundReader::OpenFile(const std::wstring& path) {
     if (Failed(read)) {
         return read;
     }
-    m_Impl->m_File.m_Bytes.assign(bytes.get(), bytes.get() + size);
-    return m_Impl->Open();
+    return m_Impl->Open(bytes.get(), size);
 }
 
 HRESULT SoundReader::OpenMemory(const std::uint8_t* data, std::size_t size) {
@@ -592,8 +658,7 @@ HRESULT SoundReader::OpenMemory(const std::uint8_t* data, std::size_t size) {
     if (!data && size > 0) {
         return E_POINTER;
     }
-    m_Impl->m_File.m_Bytes.assign(data, data + size);
-    return m_Impl->Open();
+    return m_Impl->Open(data, size);
 }
 
 HRESULT SoundReader::SelectPcmOutput() {
@@ -655,7 +720,7 @@ HRESULT SoundReader::GetDuration(std::uint64_t& duration) const {
 }
 
 std::size_t SoundReader::GetFileSize() const {
-    return m_Impl->m_File.m_Bytes.size();
+    return m_Impl->m_FileSize;
 }
 
 HRESULT SoundReader::ReadSample(const std::uint8_t*& data, std::size_t& size, bool& endOfStream) {

@@ -118,7 +118,8 @@ public:
     SoundReader& operator=(const SoundReader&) = delete;
     ~SoundReader();
 
-    // Fails for missing, unreadable and undecodable files.
+    // Fails for missing, unreadable and undecodable files, and for a RIFF chunk list that is
+    // damaged before the sample data (a chunk past the end, no "fmt " or no "data" chunk).
     HRESULT OpenFile(const std::wstring& path);
     // The bytes are copied.
     HRESULT OpenMemory(const std::uint8_t* data, std::size_t size);

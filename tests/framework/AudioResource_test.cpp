@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace tessera {
 namespace {
@@ -93,6 +95,94 @@ TEST(AudioResource, AnEmptyDataChunkDecodesToOneZeroByte) {
     const auto sound = CreateObject<AudioResource>(file.data(), file.size());
     ASSERT_EQ(sound->GetSoundData().size(), 1u);
     EXPECT_EQ(sound->GetSoundData()[0], 0);
+}
+
+// A RIFF chunk: tag, claimed size, body (which may be shorter or longer than the claim).
+std::vector<std::uint8_t> Chunk(const char* tag, std::uint32_t size,
+                                const std::vector<std::uint8_t>& body = {}) {
+    std::vector<std::uint8_t> out(tag, tag + 4);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(size >> shift));
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// A RIFF WAVE file of the given chunks, its RIFF size short of the truth by `shortBy`.
+std::vector<std::uint8_t> Riff(const std::vector<std::vector<std::uint8_t>>& chunks,
+                               std::uint32_t shortBy = 0) {
+    std::vector<std::uint8_t> body = {'W', 'A', 'V', 'E'};
+    for (const auto& chunk : chunks) {
+        body.insert(body.end(), chunk.begin(), chunk.end());
+    }
+    return Chunk("RIFF", static_cast<std::uint32_t>(body.size()) - shortBy, body);
+}
+
+// Regression inputs that the sound fuzzer also starts from.
+std::vector<std::uint8_t> CorpusFile(const char* name) {
+    const auto path =
+        std::filesystem::path(MORROWGATE_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "wave" / name;
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+}
+
+// The decoder is given only the format and the sample data, found by a walk over the chunk list
+// that checks every chunk before the data against the file: a damaged list before the data
+// refuses the file as undecodable, damaged chunks elsewhere are never looked at.
+TEST(AudioResource, TheChunkListIsCheckedBeforeDecoding) {
+    const auto canonical = MakeWave({1, 8000, 16, 8});
+    const std::vector<std::uint8_t> format(canonical.begin() + 20, canonical.begin() + 36);
+    const std::vector<std::uint8_t> samples(canonical.begin() + 44, canonical.end());
+    const auto data = Chunk("data", 16, samples);
+    const auto list = Chunk("LIST", 12, {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 0, 0, 0, 0});
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        // Bytes of sound expected, the samples first; 0 for a refused file.
+        std::size_t size;
+    };
+    const Case cases[] = {
+        // Once hung the game: a LIST chunk past the end, or with sub-chunks that step backwards.
+        {"LIST past the end", CorpusFile("list_past_end.wav"), 0},
+        {"LIST stepping back", CorpusFile("list_steps_back.wav"), 17},
+        {"LIST stepping back after the data", CorpusFile("list_steps_back_after_data.wav"), 17},
+        // Once loaded as one silent byte.
+        {"cut inside the data header", CorpusFile("data_header_cut.wav"), 0},
+        {"no fmt", Riff({list, data}), 0},
+        {"data before fmt", Riff({data, Chunk("fmt ", 16, format)}), 0},
+        {"no data", Riff({Chunk("fmt ", 16, format), list}), 0},
+        {"chunk past the RIFF chunk", Riff({Chunk("fmt ", 16, format), list, data}, 28), 0},
+        {"odd chunk and its pad byte",
+         Riff({Chunk("fmt ", 16, format), Chunk("junk", 3, {1, 2, 3, 0}), data}), 17},
+        // A truncated recording plays what is there.
+        {"data claims more", Riff({Chunk("fmt ", 16, format), Chunk("data", 1000, samples)}), 17},
+        {"data cut mid-sample",
+         Riff({Chunk("fmt ", 16, format), Chunk("data", 16, {samples.begin(), samples.end() - 3})}), 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.size == 0) {
+            const auto e = CatchFrom([&] { CreateObject<AudioResource>(c.bytes.data(), c.bytes.size()); });
+            EXPECT_EQ(MessageOf(e), L"サウンドリーダーの作成に失敗しました");
+            continue;
+        }
+        const auto sound = CreateObject<AudioResource>(c.bytes.data(), c.bytes.size());
+        const auto& pcm = sound->GetSoundData();
+        ASSERT_EQ(pcm.size(), c.size);
+        EXPECT_TRUE(std::equal(pcm.begin(), pcm.end() - 1, samples.begin()));
+        EXPECT_EQ(pcm.back(), 0);
+    }
+    // A file cut anywhere inside its data chunk's header has no data chunk; with the header
+    // whole, an empty data chunk is a valid empty sound.
+    for (std::size_t cut = 36; cut <= 44; ++cut) {
+        SCOPED_TRACE(cut);
+        if (cut < 44) {
+            EXPECT_ANY_THROW(CreateObject<AudioResource>(canonical.data(), cut));
+        } else {
+            EXPECT_EQ(CreateObject<AudioResource>(canonical.data(), cut)->GetSoundData().size(), 1u);
+        }
+    }
 }
 
 // Every sound the game ships decodes to a plain record a voice can play, with all of its samples.
