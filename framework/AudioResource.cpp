@@ -47,7 +47,10 @@ struct AudioResource::Impl {
         // let the read decide. Honest files are sized by their duration.
         const std::uint64_t plausible = static_cast<std::uint64_t>(reader.GetFileSize()) * 16 + 65536;
         const std::uint32_t claimed = SoundDataSize(m_WaveFormat.avgBytesPerSec, duration);
-        m_SoundData.assign(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, plausible)), 0);
+        // Bytes the decode does not reach play as silence: the mid value of unsigned 8-bit
+        // samples, zero for signed 16-bit ones.
+        const std::uint8_t silence = m_WaveFormat.bitsPerSample == 8 ? 0x80 : 0;
+        m_SoundData.assign(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, plausible)), silence);
 
         std::size_t written = 0;
         for (;;) {
@@ -60,7 +63,7 @@ struct AudioResource::Impl {
             if (size > 0) {
                 // The duration can undercount what decodes: grow rather than write past the end.
                 if (size > m_SoundData.size() - written) {
-                    m_SoundData.resize(written + size, 0);
+                    m_SoundData.resize(written + size, silence);
                 }
                 std::memcpy(m_SoundData.data() + written, data, size);
                 written += size;

@@ -607,6 +607,7 @@ struct SoundReader::Impl {
     bool m_PcmSelected = false;
     bool m_Ended = false;
     std::vector<std::int16_t> m_Block = {};
+    std::vector<std::uint8_t> m_EightBitBlock = {};
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -621,6 +622,12 @@ struct SoundReader::Impl {
         m_Info = {};
         m_PcmSelected = false;
         m_Ended = false;
+    }
+
+    // 8-bit files decode to 8-bit unsigned samples, as WAV files store them; all others to 16-bit.
+    bool IsEightBit() const {
+        const int coding = m_Info.format & SF_FORMAT_SUBMASK;
+        return coding == SF_FORMAT_PCM_U8 || coding == SF_FORMAT_PCM_S8;
     }
 
     HRESULT Open(const std::uint8_t* bytes, std::size_t size) {
@@ -680,7 +687,8 @@ HRESULT SoundReader::GetOutputFormat(WaveFormat& format) const {
         return E_UNEXPECTED;
     }
     const SF_INFO& info = m_Impl->m_Info;
-    const std::uint64_t blockAlign = static_cast<std::uint64_t>(info.channels) * 2;
+    const std::uint16_t bits = m_Impl->IsEightBit() ? 8 : 16;
+    const std::uint64_t blockAlign = static_cast<std::uint64_t>(info.channels) * (bits / 8);
     const std::uint64_t average = blockAlign * static_cast<std::uint64_t>(info.samplerate);
     if (blockAlign > std::numeric_limits<std::uint16_t>::max() ||
         average > std::numeric_limits<std::uint32_t>::max()) {
@@ -691,7 +699,7 @@ HRESULT SoundReader::GetOutputFormat(WaveFormat& format) const {
     format.samplesPerSec = static_cast<std::uint32_t>(info.samplerate);
     format.avgBytesPerSec = static_cast<std::uint32_t>(average);
     format.blockAlign = static_cast<std::uint16_t>(blockAlign);
-    format.bitsPerSample = 16;
+    format.bitsPerSample = bits;
     if (info.channels <= 2) {
         format.formatTag = WAVE_FORMAT_PCM;
     } else {
@@ -744,8 +752,19 @@ HRESULT SoundReader::ReadSample(const std::uint8_t*& data, std::size_t& size, bo
         m_Impl->m_Ended = true;
         endOfStream = true;
     }
+    const std::size_t samples = static_cast<std::size_t>(frames) * channels;
+    if (m_Impl->IsEightBit()) {
+        // The decoder widens 8-bit samples by (byte - 0x80) << 8; this undoes it exactly.
+        m_Impl->m_EightBitBlock.resize(samples);
+        for (std::size_t i = 0; i < samples; ++i) {
+            m_Impl->m_EightBitBlock[i] = static_cast<std::uint8_t>((m_Impl->m_Block[i] >> 8) + 0x80);
+        }
+        data = m_Impl->m_EightBitBlock.data();
+        size = samples;
+        return S_OK;
+    }
     data = reinterpret_cast<const std::uint8_t*>(m_Impl->m_Block.data());
-    size = static_cast<std::size_t>(frames) * channels * sizeof(std::int16_t);
+    size = samples * sizeof(std::int16_t);
     return S_OK;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sound output and sound-file decoding. Engines are volume groups over one shared output device;
 // a voice plays one queued buffer, repeated for its loop count. Decoding turns a WAV file into
-// interleaved 16-bit PCM. Failures come back as result codes; nothing here throws.
+// interleaved PCM: 8-bit files into unsigned 8-bit samples, all others into 16-bit ones. Failures
+// come back as result codes; nothing here throws.
 
 #include "platform/Result.h"
 
@@ -110,7 +111,7 @@ private:
     std::uint32_t m_Source = 0;
 };
 
-// Decodes a WAV file to interleaved 16-bit PCM, step by step.
+// Decodes a WAV file to interleaved PCM (8-bit unsigned for 8-bit files, else 16-bit), step by step.
 class SoundReader {
 public:
     SoundReader();

@@ -90,11 +90,30 @@ TEST(AudioResource, MissingFileFailsAtTheReaderWithoutItsName) {
                            L"AudioResource::AudioResource()");
 }
 
-TEST(AudioResource, AnEmptyDataChunkDecodesToOneZeroByte) {
-    const auto file = MakeWave({1, 8000, 16, 0});
+TEST(AudioResource, AnEmptyDataChunkDecodesToOneByteOfSilence) {
+    // Silence is 0 for signed 16-bit samples and the mid value 0x80 for unsigned 8-bit ones.
+    for (const std::uint16_t bits : {16, 8}) {
+        const auto file = MakeWave({1, 8000, bits, 0});
+        const auto sound = CreateObject<AudioResource>(file.data(), file.size());
+        ASSERT_EQ(sound->GetSoundData().size(), 1u) << bits;
+        EXPECT_EQ(sound->GetSoundData()[0], bits == 8 ? 0x80 : 0) << bits;
+    }
+}
+
+TEST(AudioResource, EightBitSoundsKeepTheirSampleSize) {
+    const auto file = MakeWave({1, 8000, 8, 8000});
     const auto sound = CreateObject<AudioResource>(file.data(), file.size());
-    ASSERT_EQ(sound->GetSoundData().size(), 1u);
-    EXPECT_EQ(sound->GetSoundData()[0], 0);
+    const auto* format = sound->GetOutputWaveFormatEx();
+    EXPECT_EQ(format->formatTag, platform::WAVE_FORMAT_PCM);
+    EXPECT_EQ(format->channels, 1);
+    EXPECT_EQ(format->bitsPerSample, 8);
+    EXPECT_EQ(format->blockAlign, 1);
+    EXPECT_EQ(format->avgBytesPerSec, 8000u);
+    // One second: its 8000 bytes as the file stores them, then one byte of silence.
+    const auto& data = sound->GetSoundData();
+    ASSERT_EQ(data.size(), 8001u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end() - 1, file.begin() + 44));
+    EXPECT_EQ(data.back(), 0x80);
 }
 
 // A RIFF chunk: tag, claimed size, body (which may be shorter or longer than the claim).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace tessera::platform {
@@ -71,13 +72,18 @@ TEST(SoundReader, DecodesStereoSixteenBitWithItsFormatAndDuration) {
     EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), file.begin() + 44));
 }
 
-TEST(SoundReader, WidensEightBitAndRefusesMoreThanTwoChannelsInAPlainRecord) {
+TEST(SoundReader, KeepsEightBitUnsignedAndRefusesMoreThanTwoChannelsInAPlainRecord) {
     WaveFormat format;
     std::vector<std::uint8_t> pcm;
-    ASSERT_EQ(DecodeAll(MakeWave({1, 22050, 8, 100}), format, pcm), S_OK);
-    EXPECT_EQ(format.bitsPerSample, 16);
+    const auto eightBit = MakeWave({2, 22050, 8, 100});
+    ASSERT_EQ(DecodeAll(eightBit, format, pcm), S_OK);
+    EXPECT_EQ(format.formatTag, WAVE_FORMAT_PCM);
+    EXPECT_EQ(format.bitsPerSample, 8);
     EXPECT_EQ(format.blockAlign, 2);
-    EXPECT_EQ(pcm.size(), 200u);
+    EXPECT_EQ(format.avgBytesPerSec, 44100u);
+    // The samples as the file stores them, unsigned.
+    ASSERT_EQ(pcm.size(), 200u);
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), eightBit.begin() + 44));
 
     pcm.clear();
     ASSERT_EQ(DecodeAll(MakeWave({6, 48000, 16, 10}), format, pcm), S_OK);
