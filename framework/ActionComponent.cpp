@@ -10,12 +10,6 @@ namespace tessera {
 
 namespace {
 
-float AppFrameSeconds() {
-    return App::GetApp()->GetFrameSeconds();
-}
-
-ActionComponent::FrameSecondsSource g_FrameSeconds = AppFrameSeconds;
-
 float Ease(float t, EaseRate rate) {
     switch (rate) {
     case EaseRate::Accelerate:
@@ -96,16 +90,12 @@ bool ActionComponent::IsFinished() const {
     return pImpl->m_Finished;
 }
 
-void ActionComponent::SetFrameSecondsSource(FrameSecondsSource source) {
-    g_FrameSeconds = source ? source : AppFrameSeconds;
-}
-
 bool ActionComponent::UpdateTime() {
     if (!IsGameObjectAlive() || !pImpl->m_Running) {
         return false;
     }
     if (pImpl->m_Duration > 0.0f) {
-        pImpl->m_PlayedTime += g_FrameSeconds();
+        pImpl->m_PlayedTime += App::GetApp()->GetFrameSeconds();
         if (pImpl->m_PlayedTime >= pImpl->m_Duration) {
             pImpl->m_PlayedTime = pImpl->m_Duration;
             pImpl->m_Running = false;

@@ -48,11 +48,6 @@ public:
     void LateUpdate() override {}
     void Draw() override {}
 
-    // Where the actions read the length of the last frame; the application's step timer unless a
-    // test installs another. Null restores the default.
-    using FrameSecondsSource = float (*)();
-    static void SetFrameSecondsSource(FrameSecondsSource source);
-
 protected:
     // Advances the played time by the frame; true when it advanced (also on the finishing step).
     bool UpdateTime();

@@ -4,6 +4,7 @@
 #include "framework/SceneBase.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/gpu/GpuDevice.h"
 #include "render/DeviceResources.h"
 #include "render/ShaderResource.h"
 
@@ -14,12 +15,6 @@ namespace tessera {
 void AudioManagerDelete::operator()(AudioManager* manager) const noexcept {
     delete manager;
 }
-
-namespace {
-
-std::wstring g_ModuleFilePath;
-
-} // namespace
 
 struct App::Impl {
     platform::Window* m_Window = nullptr;
@@ -54,8 +49,8 @@ struct App::Impl {
         }
     }
 
-    void FindDataDirectory() {
-        m_ModuleFileName = g_ModuleFilePath.empty() ? platform::ModuleFilePath() : g_ModuleFilePath;
+    void FindDataDirectory(const std::wstring& moduleFilePath) {
+        m_ModuleFileName = moduleFilePath.empty() ? platform::ModuleFilePath() : moduleFilePath;
         if (m_ModuleFileName.empty()) {
             throw BaseException(L"モジュールが取得できません。", L"if(!::GetModuleFileName())",
                                 L"App::App()");
@@ -83,12 +78,21 @@ namespace {
 std::unique_ptr<App> g_App;
 }
 
-std::unique_ptr<App>& App::GetApp(platform::Window* window, bool fullScreen, std::uint32_t width,
-                                  std::uint32_t height) {
-    if (!g_App) {
-        g_App = std::make_unique<App>(window, fullScreen, width, height);
+App* App::CreateApp(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height,
+                    const AppStartup& startup) {
+    if (g_App) {
+        throw BaseException(L"アプリケーションはすでに作成されています", L"if(m_App)", L"App::CreateApp()");
     }
-    return g_App;
+    // Stored only once whole: a construction that throws leaves the holder empty.
+    g_App.reset(new App(window, fullScreen, width, height, startup));
+    return g_App.get();
+}
+
+App* App::GetApp() {
+    if (!g_App) {
+        throw BaseException(L"アプリケーションがありません", L"if(!m_App)", L"App::GetApp()");
+    }
+    return g_App.get();
 }
 
 void App::DeleteApp() {
@@ -101,18 +105,20 @@ void App::DeleteApp() {
     g_App.reset();
 }
 
-void App::SetModuleFilePath(const std::wstring& path) {
-    g_ModuleFilePath = path;
-}
-
-App::App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height)
+App::App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height,
+         const AppStartup& startup)
     : m_Impl(std::make_unique<Impl>(window, fullScreen, width, height)) {
-    m_Impl->m_DeviceResources = std::make_shared<DeviceResources>(window, fullScreen, width, height);
+    m_Impl->m_DeviceResources = std::make_shared<DeviceResources>(
+        window, fullScreen, width, height, startup.backend.value_or(gpu::GetDefaultBackend()));
     SetCurrentDeviceResources(m_Impl->m_DeviceResources);
-    m_Impl->FindDataDirectory();
+    m_Impl->FindDataDirectory(startup.moduleFilePath);
     SetRelativeShadersDirectory(m_Impl->m_RelativeShadersDirectory);
     GetAudioManager();
-    platform::SeedRandomFromTime();
+    if (startup.randomSeed) {
+        platform::GetRandom().Seed(*startup.randomSeed);
+    } else {
+        platform::SeedRandomFromTime();
+    }
 }
 
 App::~App() = default;
@@ -152,6 +158,9 @@ void App::SetSceneBase(const std::shared_ptr<SceneBase>& scene) {
 
 StepTimer& App::GetStepTimer() {
     return m_Impl->m_StepTimer;
+}
+const FrameTime& App::GetFrameTime() const {
+    return m_Impl->m_StepTimer.GetFrameTime();
 }
 float App::GetFrameSeconds() const {
     return m_Impl->m_StepTimer.GetFrameSeconds();

@@ -1,15 +1,18 @@
 #pragma once
-// The application singleton: it owns what lives for the whole run (the scene, the keyed resource
-// registry, the step timer, the pad input and the audio manager) and knows where the data files
-// are. Everything reaches it through App::GetApp().
+// The application singleton: it owns what lives for the whole run (the device the game draws
+// with, the scene, the keyed resource registry, the step timer with the frame's time record, the
+// pad input and the audio manager) and knows where the data files are. The run loop (or a test's
+// headless game) makes it with App::CreateApp; everything else reaches it through App::GetApp().
 
 #include "framework/Exceptions.h"
+#include "framework/FrameTime.h"
 #include "framework/InputState.h"
 #include "framework/Object.h"
 #include "framework/StepTimer.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,6 +20,9 @@ namespace tessera {
 
 namespace platform {
 class Window;
+}
+namespace gpu {
+enum class BackendKind : std::uint32_t;
 }
 
 class SceneBase;
@@ -31,21 +37,29 @@ struct AudioManagerDelete {
 };
 using AudioManagerPtr = std::unique_ptr<AudioManager, AudioManagerDelete>;
 
+// What a start-up may choose besides the window and the size. The game leaves all of it unset;
+// tests pin it.
+struct AppStartup {
+    // The backend of the application's device; unset: the process default (gpu::GetDefaultBackend).
+    std::optional<gpu::BackendKind> backend = {};
+    // The effect generator's seed; unset: the calendar time.
+    std::optional<std::uint32_t> randomSeed = {};
+    // Where the application believes its executable lies, and so where it looks for "media";
+    // empty: the real executable.
+    std::wstring moduleFilePath = {};
+};
+
 class App {
 public:
-    // The holder of the singleton. The first call creates the application with the arguments;
-    // later calls return it and ignore them. The game's size is the default, so a test that asks
-    // first gets a working application (windowless, on the default gpu backend).
-    static std::unique_ptr<App>& GetApp(platform::Window* window = nullptr, bool fullScreen = false,
-                                        std::uint32_t width = 960, std::uint32_t height = 540);
-    // Releases the scene, empties the holder, then deletes the application; nothing when there
-    // is none.
+    // Makes the one application. Throws BaseException when one exists already; whatever the
+    // construction throws leaves none behind.
+    static App* CreateApp(platform::Window* window, bool fullScreen, std::uint32_t width,
+                          std::uint32_t height, const AppStartup& startup = {});
+    // The application. Throws BaseException when there is none: it is never made on first use.
+    static App* GetApp();
+    // Releases the scene, forgets the application, then deletes it; nothing when there is none.
     static void DeleteApp();
-    // Where the application believes its executable lies (tests build trees around it).
-    // An empty path restores the real one.
-    static void SetModuleFilePath(const std::wstring& path);
 
-    App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height);
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     virtual ~App();
@@ -68,6 +82,8 @@ public:
     template <typename T, typename... Args> std::shared_ptr<T> AddScene(Args&&... args);
 
     StepTimer& GetStepTimer();
+    // The time record of the frame being run (written by the step timer before each update).
+    const FrameTime& GetFrameTime() const;
     // The last step in seconds: at least 0.001, never above 0.1.
     float GetFrameSeconds() const;
     InputState& GetInputState();
@@ -96,6 +112,9 @@ public:
     std::shared_ptr<T> RegisterAudioResource(const std::wstring& key, const std::wstring& fileName);
 
 private:
+    App(platform::Window* window, bool fullScreen, std::uint32_t width, std::uint32_t height,
+        const AppStartup& startup);
+
     // The object under the key, or null.
     std::shared_ptr<Object> FindResource(const std::wstring& key) const;
     void SetSceneBase(const std::shared_ptr<SceneBase>& scene);

@@ -75,7 +75,7 @@ std::shared_ptr<AudioResource> MultiSoundEffect::AddAudioResource(const std::wst
         throw BaseException(L"同じ名前のオーディオリソースがありましたが、リソースが無効です", ResKey,
                             function);
     }
-    auto& app = App::GetApp();
+    App* const app = App::GetApp();
     auto resource = app->GetResource<AudioResource>(ResKey);
     SoundItem item;
     item.m_AudioResource = resource;

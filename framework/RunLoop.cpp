@@ -3,8 +3,8 @@
 #include "framework/App.h"
 #include "framework/Exceptions.h"
 #include "framework/SceneBase.h"
-#include "physics/PhysicsServices.h"
 #include "platform/MessageBox.h"
+#include "platform/Pads.h"
 #include "platform/Process.h"
 #include "platform/TextConv.h"
 #include "platform/Window.h"
@@ -23,12 +23,10 @@ const platform::Window* BoxOwner(const platform::Window* window) {
     return window && window->Exists() ? window : nullptr;
 }
 
-void RunFrame(App& app, platform::PadSource* pads) {
-    if (pads) {
-        app.GetInputState().PollGamepads(*pads);
-    } else {
-        app.GetInputState().PollGamepads();
-    }
+} // namespace
+
+void RunFrame(App& app, platform::PadSource& pads) {
+    app.GetInputState().PollGamepads(pads);
     StepTimer& timer = app.GetStepTimer();
     timer.Advance([&app] {
         if (const auto scene = app.GetSceneBase()) {
@@ -44,8 +42,6 @@ void RunFrame(App& app, platform::PadSource* pads) {
     }
 }
 
-} // namespace
-
 int MainLoop(const RunLoopServices& services) {
     platform::Window* const window = services.window;
     int result = 0;
@@ -56,13 +52,12 @@ int MainLoop(const RunLoopServices& services) {
         }
         platformStarted = true;
 
-        auto& app = App::GetApp(window, true, 960, 540);
+        App* const app = App::CreateApp(window, true, 960, 540, services.startup);
         app->SetFramePacing(services.framePacing);
-        // Physics and the transform's rewinds advance by the measured frame time.
-        PhysicsServices::SetFrameSecondsSource([] { return App::GetApp()->GetFrameSeconds(); });
         if (services.addScene) {
             services.addScene(*app);
         }
+        platform::PadSource& pads = services.pads ? *services.pads : platform::GetPadSource();
 
         for (;;) {
             const platform::WindowMessage message = window->PollMessage();
@@ -71,7 +66,7 @@ int MainLoop(const RunLoopServices& services) {
             }
             // A pass that handled an event runs no frame.
             if (message == platform::WindowMessage::None) {
-                RunFrame(*app, services.pads);
+                RunFrame(*app, pads);
             }
         }
     } catch (const BaseException& e) {
@@ -89,7 +84,6 @@ int MainLoop(const RunLoopServices& services) {
         result = 1;
     }
 
-    PhysicsServices::SetFrameSecondsSource(nullptr);
     App::DeleteApp();
     if (platformStarted) {
         platform::StopPlatform();

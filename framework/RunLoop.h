@@ -1,7 +1,10 @@
 #pragma once
 // The process around the game: creates the application on the window, attaches the scene, pumps
 // the window's events and runs one frame whenever none waits, and holds the one handler every
-// failure ends in (an error box, exit code 1).
+// failure ends in (an error box, exit code 1). The frame itself is public: tests run the game
+// through the same function.
+
+#include "framework/App.h"
 
 #include <functional>
 
@@ -11,8 +14,6 @@ namespace platform {
 class PadSource;
 class Window;
 } // namespace platform
-
-class App;
 
 // Everything the loop reads from outside. The clock and the message box are the platform's
 // process-wide ones (platform::SetClock, platform::SetMessageBoxHook).
@@ -24,7 +25,14 @@ struct RunLoopServices {
     std::function<void(App&)> addScene = {};
     // Off in tests that run many frames: the 60 Hz wait of each present.
     bool framePacing = true;
+    // Handed to App::CreateApp; the game leaves it unset.
+    AppStartup startup = {};
 };
+
+// One frame of the game: polls the pads from the source, advances the step timer, which writes
+// the frame's time record and runs the scene's update once, then draws the scene and presents
+// it (never before the first update has run). Exceptions pass through.
+void RunFrame(App& app, platform::PadSource& pads);
 
 // Runs the game until the window is gone. Returns the exit code: 0 after a normal quit, 1 after
 // an error box. The application is deleted before it returns, in either case.

@@ -4,37 +4,10 @@
 #include "framework/Event.h"
 #include "framework/GameObject.h"
 #include "framework/Stage.h"
-#include "physics/PhysicsServices.h"
 #include "render/MeshResource.h"
 #include "platform/TextConv.h"
 
 namespace tessera {
-
-namespace {
-
-// Physics walks the objects of the collider's stage and sends its events through the scene.
-void InstallPhysicsServices() {
-    PhysicsServices::SetObjectListSource([](const std::shared_ptr<GameObject>& member) {
-        std::vector<std::shared_ptr<GameObject>> objects;
-        if (member) {
-            if (const auto stage = member->GetStage()) {
-                objects = stage->GetGameObjectVec();
-            }
-        }
-        return objects;
-    });
-    PhysicsServices::SetEventSink([](bool queued, float delay, const std::shared_ptr<GameObject>& sender,
-                                     const std::shared_ptr<GameObject>& receiver, const std::wstring& message,
-                                     const std::shared_ptr<GameObject>& extra) {
-        if (queued) {
-            QueueEvent(delay, sender, receiver, message, extra);
-        } else {
-            DeliverEvent(sender, receiver, message, extra);
-        }
-    });
-}
-
-} // namespace
 
 // Declared in this order so that the dispatcher goes before the stage.
 struct SceneBase::Impl {
@@ -44,7 +17,7 @@ struct SceneBase::Impl {
 
 SceneBase::SceneBase() : pImpl(std::make_unique<Impl>()) {
     // The primitive shapes that stages and the collision debug drawing reach by key.
-    auto& app = App::GetApp();
+    App* const app = App::GetApp();
     app->RegisterResource(L"DEFAULT_SQUARE", CommonMeshResource::CreateSquare(false));
     app->RegisterResource(L"DEFAULT_CUBE", CommonMeshResource::CreateCube());
     app->RegisterResource(L"DEFAULT_SPHERE", CommonMeshResource::CreateSphere());
@@ -62,7 +35,6 @@ SceneBase::~SceneBase() = default;
 
 void SceneBase::BeforeCreate() {
     pImpl->m_EventDispatcher = std::make_shared<EventDispatcher>(GetThis<SceneBase>());
-    InstallPhysicsServices();
 }
 
 void SceneBase::UpdateScene() {

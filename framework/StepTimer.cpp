@@ -34,6 +34,7 @@ void StepTimer::Advance(const std::function<void()>& update) {
             m_totalTicks += m_targetElapsedTicks;
             m_leftOverTicks -= m_targetElapsedTicks;
             ++m_frameCount;
+            BeginStep();
             update();
         }
     } else {
@@ -41,6 +42,7 @@ void StepTimer::Advance(const std::function<void()>& update) {
         m_totalTicks += delta;
         m_leftOverTicks = 0;
         ++m_frameCount;
+        BeginStep();
         update();
     }
 
@@ -54,8 +56,9 @@ void StepTimer::Advance(const std::function<void()>& update) {
     }
 }
 
-float StepTimer::GetFrameSeconds() const {
-    return static_cast<float>(std::max(static_cast<double>(m_elapsedTicks) * 1e-7, 0.001));
+void StepTimer::BeginStep() {
+    m_frame.m_Seconds = static_cast<float>(std::max(static_cast<double>(m_elapsedTicks) * 1e-7, 0.001));
+    m_frame.m_Index = m_frameCount;
 }
 
 } // namespace tessera

@@ -1,5 +1,6 @@
 #include "framework/Transform.h"
 
+#include "framework/App.h"
 #include "framework/GameObject.h"
 
 #include <algorithm>
@@ -7,12 +8,6 @@
 namespace tessera {
 
 namespace {
-
-float SixtiethOfASecond() {
-    return 1.0f / 60.0f;
-}
-
-Transform::FrameSecondsSource g_FrameSeconds = &SixtiethOfASecond;
 
 struct Pose {
     Matrix4 m_LocalMatrix{};
@@ -170,7 +165,7 @@ void Transform::SnapshotBefore() {
 }
 
 void Transform::RewindToTime(float time) {
-    RewindToTime(time, g_FrameSeconds());
+    RewindToTime(time, App::GetApp()->GetFrameSeconds());
 }
 
 void Transform::RewindToTime(float time, float frameSeconds) {
@@ -182,10 +177,6 @@ void Transform::RewindToTime(float time, float frameSeconds) {
     pose.m_LocalRotation.Normalize();
     pose.m_LocalPosition = before.m_LocalPosition * (1.0f - c) + pose.m_LocalPosition * c;
     UpdateMatrix();
-}
-
-void Transform::SetFrameSecondsSource(FrameSecondsSource source) {
-    g_FrameSeconds = source ? source : &SixtiethOfASecond;
 }
 
 void Transform::Update() {

@@ -49,14 +49,10 @@ public:
     void UpdateMatrix();
     void SnapshotBefore();
     // Moves the pose back to `time` seconds after the frame's start, between the before pose and
-    // the current one; a time past the frame's end counts as its end.
+    // the current one; a time past the frame's end counts as its end. The frame is the App's
+    // frame time, unless the caller passes the one it swept with.
     void RewindToTime(float time);
     void RewindToTime(float time, float frameSeconds);
-
-    // Where RewindToTime reads the length of the last frame; the application installs its own.
-    // Until then it is 1/60 s.
-    using FrameSecondsSource = float (*)();
-    static void SetFrameSecondsSource(FrameSecondsSource source);
 
     void Update() override;
     void Draw() override {}

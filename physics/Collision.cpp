@@ -285,6 +285,12 @@ void Collision::ApplyResponse() {
     CollisionEscape(hit, normal, point);
 }
 
+void Collision::RecordHit(const std::shared_ptr<GameObject>& other, float time, float frameSeconds) {
+    GetGameObject()->GetComponent<Transform>()->RewindToTime(time, frameSeconds);
+    SetHitTime(time);
+    SetHitObject(other);
+}
+
 void Collision::SetDebugMeshKey(const std::wstring& key) {
     pImpl->m_DebugMeshKey = key;
     pImpl->m_DebugMesh.reset();

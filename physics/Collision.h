@@ -90,6 +90,9 @@ public:
     void Draw() override;
 
 protected:
+    // A hit `time` seconds into a frame of `frameSeconds`: this object is rewound to that moment
+    // with the frame the sweep used, and remembers the other.
+    void RecordHit(const std::shared_ptr<GameObject>& other, float time, float frameSeconds);
     // The registered mesh the wireframe draws; looked up on the first draw.
     void SetDebugMeshKey(const std::wstring& key);
     // The uniform scaling by the make size, then the world matrix.

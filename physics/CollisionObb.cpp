@@ -1,9 +1,9 @@
 #include "physics/CollisionObb.h"
 
+#include "framework/App.h"
 #include "framework/GameObject.h"
 #include "physics/CollisionCapsule.h"
 #include "physics/CollisionSphere.h"
-#include "physics/PhysicsServices.h"
 
 #include <algorithm>
 
@@ -53,15 +53,9 @@ OBB CollisionObb::GetBeforeObb() const {
                                GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix()));
 }
 
-void CollisionObb::RecordHit(const std::shared_ptr<GameObject>& other, float time) {
-    GetGameObject()->GetComponent<Transform>()->RewindToTime(time);
-    SetHitTime(time);
-    SetHitObject(other);
-}
-
 void CollisionObb::CollisionTestSphere(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionSphere>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE partnerBefore = partner->GetBeforeSphere();
     const OBB now = GetObb();
     Vector3 v =
@@ -69,13 +63,13 @@ void CollisionObb::CollisionTestSphere(const std::shared_ptr<GameObject>& other)
     v /= dt;
     float t = 0.0f;
     if (SweepSphereObb(partnerBefore, v, 0.0f, now, dt, t)) {
-        RecordHit(other, t);
+        RecordHit(other, t, dt);
     }
 }
 
 void CollisionObb::CollisionTestCapsule(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionCapsule>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     const CAPSULE partnerBefore = partner->GetBeforeCapsule();
     const OBB now = GetObb();
     Vector3 v = (partner->GetCapsule().GetCenter() - partnerBefore.GetCenter()) -
@@ -83,13 +77,13 @@ void CollisionObb::CollisionTestCapsule(const std::shared_ptr<GameObject>& other
     v /= dt;
     float t = 0.0f;
     if (SweepCapsuleObb(partnerBefore, v, 0.0f, now, dt, t)) {
-        RecordHit(other, t);
+        RecordHit(other, t, dt);
     }
 }
 
 void CollisionObb::CollisionTestObb(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionObb>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     const OBB now = GetObb();
     const OBB before = GetBeforeObb();
     const OBB partnerNow = partner->GetObb();
@@ -104,7 +98,7 @@ void CollisionObb::CollisionTestObb(const std::shared_ptr<GameObject>& other) {
     const bool hit =
         thisMoves ? SweepObbObb(before, v, partnerNow, dt, t) : SweepObbObb(partnerBefore, v, now, dt, t);
     if (hit) {
-        RecordHit(other, t);
+        RecordHit(other, t, dt);
     }
 }
 

@@ -34,8 +34,6 @@ public:
     Matrix4 GetCollisionMatrix() const override;
 
 private:
-    void RecordHit(const std::shared_ptr<GameObject>& other, float time);
-
     struct Impl;
     std::unique_ptr<Impl> pImpl;
 };

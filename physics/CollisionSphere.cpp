@@ -1,9 +1,9 @@
 #include "physics/CollisionSphere.h"
 
+#include "framework/App.h"
 #include "framework/GameObject.h"
 #include "physics/CollisionCapsule.h"
 #include "physics/CollisionObb.h"
-#include "physics/PhysicsServices.h"
 
 namespace tessera {
 
@@ -51,15 +51,9 @@ SPHERE CollisionSphere::BeforeOf(const SPHERE& now) const {
     return s;
 }
 
-void CollisionSphere::RecordHit(const std::shared_ptr<GameObject>& other, float time) {
-    GetGameObject()->GetComponent<Transform>()->RewindToTime(time);
-    SetHitTime(time);
-    SetHitObject(other);
-}
-
 void CollisionSphere::CollisionTestSphere(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionSphere>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE now = GetSphere();
     const SPHERE before = BeforeOf(now);
     const SPHERE partnerNow = partner->GetSphere();
@@ -68,13 +62,13 @@ void CollisionSphere::CollisionTestSphere(const std::shared_ptr<GameObject>& oth
     v /= dt;
     float t = 0.0f;
     if (SweepSphereSphere(before, v, 0.0f, partnerNow, dt, t)) {
-        RecordHit(other, t);
+        RecordHit(other, t, dt);
     }
 }
 
 void CollisionSphere::CollisionTestCapsule(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionCapsule>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE now = GetSphere();
     const SPHERE before = BeforeOf(now);
     const CAPSULE partnerNow = partner->GetCapsule();
@@ -83,13 +77,13 @@ void CollisionSphere::CollisionTestCapsule(const std::shared_ptr<GameObject>& ot
     v /= dt;
     float t = 0.0f;
     if (SweepSphereCapsule(before, v, 0.0f, partnerNow, dt, t)) {
-        RecordHit(other, t);
+        RecordHit(other, t, dt);
     }
 }
 
 void CollisionSphere::CollisionTestObb(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionObb>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE now = GetSphere();
     const SPHERE before = BeforeOf(now);
     const OBB partnerNow = partner->GetObb();
@@ -105,7 +99,7 @@ void CollisionSphere::CollisionTestObb(const std::shared_ptr<GameObject>& other)
         hit = SweepSphereObb(before, v, 0.0f, partnerNow, dt, t);
     }
     if (hit) {
-        RecordHit(other, t);
+        RecordHit(other, t, dt);
     }
 }
 

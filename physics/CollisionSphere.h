@@ -37,7 +37,6 @@ public:
 private:
     // The sphere moved to the frame's starting position.
     SPHERE BeforeOf(const SPHERE& now) const;
-    void RecordHit(const std::shared_ptr<GameObject>& other, float time);
 
     struct Impl;
     std::unique_ptr<Impl> pImpl;

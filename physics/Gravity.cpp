@@ -1,11 +1,11 @@
 #include "physics/Gravity.h"
 
+#include "framework/App.h"
 #include "framework/GameObject.h"
 #include "physics/CollisionCapsule.h"
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/CollisionVolumes.h"
-#include "physics/PhysicsServices.h"
 
 #include <algorithm>
 
@@ -129,7 +129,7 @@ void Gravity::Update() {
         return;
     }
     const auto transform = GetGameObject()->GetComponent<Transform>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     Impl& m = *pImpl;
     Vector3 p = transform->GetPosition();
     m.m_GravityVelocity += m.m_Gravity * dt;

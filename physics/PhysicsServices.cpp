@@ -2,18 +2,12 @@
 
 #include "framework/Event.h"
 #include "framework/Stage.h"
-#include "framework/Transform.h"
 
 namespace tessera {
 
 namespace {
 
-float SixtiethOfASecond() {
-    return 1.0f / 60.0f;
-}
-
 struct Services {
-    PhysicsServices::FrameSecondsSource m_FrameSeconds = &SixtiethOfASecond;
     PhysicsServices::ObjectListSource m_Objects{};
     PhysicsServices::EventSink m_Events{};
 };
@@ -24,10 +18,6 @@ Services& Installed() {
 }
 
 } // namespace
-
-float PhysicsServices::GetFrameSeconds() {
-    return Installed().m_FrameSeconds();
-}
 
 std::vector<std::shared_ptr<GameObject>>
 PhysicsServices::GetStageObjects(const std::shared_ptr<GameObject>& member) {
@@ -59,11 +49,6 @@ void PhysicsServices::QueueEvent(float delay, const std::shared_ptr<GameObject>&
         return;
     }
     ::tessera::QueueEvent(delay, sender, receiver, message, extra);
-}
-
-void PhysicsServices::SetFrameSecondsSource(FrameSecondsSource source) {
-    Installed().m_FrameSeconds = source ? source : &SixtiethOfASecond;
-    Transform::SetFrameSecondsSource(source);
 }
 
 void PhysicsServices::SetObjectListSource(ObjectListSource source) {

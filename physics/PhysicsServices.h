@@ -1,8 +1,7 @@
 #pragma once
-// What the physics components read from the application and the scene runtime: the frame time,
-// the stage's object list and event delivery, behind one seam so that physics also runs headless
-// in tests. Unless something else is installed: the objects of the member's stage, the scene's
-// event dispatcher, and a 1/60 s frame until the run loop installs the application's frame time.
+// What the physics components read from the scene runtime: the stage's object list and event
+// delivery. Unless something else is installed: the objects of the member's stage and the
+// scene's event dispatcher.
 
 #include <functional>
 #include <memory>
@@ -15,7 +14,6 @@ class GameObject;
 
 class PhysicsServices {
 public:
-    using FrameSecondsSource = float (*)();
     // The objects of the stage that the given object belongs to, in stage order.
     using ObjectListSource =
         std::function<std::vector<std::shared_ptr<GameObject>>(const std::shared_ptr<GameObject>& member)>;
@@ -25,8 +23,6 @@ public:
                            const std::shared_ptr<GameObject>& receiver, const std::wstring& message,
                            const std::shared_ptr<GameObject>& extra)>;
 
-    // The last step's elapsed time in seconds.
-    static float GetFrameSeconds();
     static std::vector<std::shared_ptr<GameObject>>
     GetStageObjects(const std::shared_ptr<GameObject>& member);
     static void DeliverEvent(const std::shared_ptr<GameObject>& sender,
@@ -36,9 +32,6 @@ public:
                            const std::shared_ptr<GameObject>& receiver, const std::wstring& message,
                            const std::shared_ptr<GameObject>& extra);
 
-    // Also given to the Transform, so that rewinds and sweeps agree on the frame's length.
-    // Empty restores the default.
-    static void SetFrameSecondsSource(FrameSecondsSource source);
     static void SetObjectListSource(ObjectListSource source);
     static void SetEventSink(EventSink sink);
 };

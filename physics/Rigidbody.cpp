@@ -1,7 +1,7 @@
 #include "physics/Rigidbody.h"
 
+#include "framework/App.h"
 #include "framework/GameObject.h"
-#include "physics/PhysicsServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ void Rigidbody::Update() {
         return;
     }
     const auto transform = GetGameObject()->GetComponent<Transform>();
-    const float dt = PhysicsServices::GetFrameSeconds();
+    const float dt = App::GetApp()->GetFrameSeconds();
     Impl& m = *pImpl;
 
     if (m.m_Force.Length() > 0.0f) {

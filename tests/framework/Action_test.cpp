@@ -3,7 +3,7 @@
 #include "framework/App.h"
 #include "framework/GameObject.h"
 #include "framework/Transform.h"
-#include "platform/Clock.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,6 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTolerance = 1e-4f;
-
-float g_FrameSeconds = 0.1f;
-float ScriptedFrameSeconds() {
-    return g_FrameSeconds;
-}
 
 void ExpectNear(const Vector3& actual, const Vector3& expected) {
     EXPECT_NEAR(actual.x, expected.x, kTolerance);
@@ -36,14 +31,13 @@ Quat4 Yaw(float radians) {
     return Quat4::FromEulerAngles(Vector3(0.0f, radians, 0.0f));
 }
 
-// A game object and its transform, with frames of a length the test sets.
-class ActionTest : public ::testing::Test {
+// A game object and its transform; the game's last frame measured a tenth of a second.
+class ActionTest : public testing::HeadlessGameTest {
 protected:
     void SetUp() override {
-        g_FrameSeconds = 0.1f;
-        ActionComponent::SetFrameSecondsSource(ScriptedFrameSeconds);
+        HeadlessGameTest::SetUp();
+        m_Game->StepSeconds(0.1);
     }
-    void TearDown() override { ActionComponent::SetFrameSecondsSource(nullptr); }
 
     Transform& Place() { return *m_Object->GetComponent<Transform>(); }
 
@@ -264,19 +258,14 @@ TEST_F(ActionTest, ALoopingRotateTrackTurnsHalfARoundEverySecond) {
 }
 
 TEST(ActionClock, ActionsAdvanceByTheApplicationsFrameTime) {
-    platform::ScriptedClock clock;
-    platform::SetClock(&clock);
-    auto& app = App::GetApp();
+    testing::HeadlessGame game;
     const auto object = CreateObject<GameObject>(nullptr);
     auto move = object->AddComponent<MoveTo>();
     move->Configure(1.0f, Vector3(1.0f, 0.0f, 0.0f));
     move->Start();
-    clock.AdvanceSeconds(0.05);
-    app->GetStepTimer().Advance([] {});
+    game.StepSeconds(0.05);
     move->Update();
     EXPECT_NEAR(move->GetPlayedTime(), 0.05f, 1e-6f);
-    App::DeleteApp();
-    platform::SetClock(nullptr);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "render/DeviceResources.h"
 #include "render/ShaderResource.h"
 #include "render/TextureResource.h"
+#include "platform/Process.h"
 #include "platform/TextConv.h"
+#include "platform/gpu/GpuDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -29,24 +32,26 @@ protected:
         ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
         m_Root = buffer;
         fs::create_directories(m_Root / "bin");
-        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "bin" / "morrowgate").string()));
+        m_Startup.moduleFilePath = platform::Utf8ToWide((m_Root / "bin" / "morrowgate").string());
+        m_Startup.backend = gpu::BackendKind::Null;
     }
     void TearDown() override {
         App::DeleteApp();
-        App::SetModuleFilePath(L"");
         fs::remove_all(m_Root);
     }
 
+    App& Create() { return *App::CreateApp(nullptr, true, 960, 540, m_Startup); }
     std::wstring Wide(const fs::path& path) const { return platform::Utf8ToWide(path.string()); }
 
     fs::path m_Root;
+    AppStartup m_Startup;
 };
 
 TEST_F(AppTest, MediaBesideTheExecutable) {
     fs::create_directories(m_Root / "bin" / "media");
     // One in the parent folder too: the one beside wins.
     fs::create_directories(m_Root / "media");
-    const App app(nullptr, true, 960, 540);
+    const App& app = Create();
     const std::wstring dir = Wide(m_Root / "bin") + L"/";
     EXPECT_EQ(app.GetModuleDirectory(), dir);
     EXPECT_EQ(app.GetDataDirectory(), dir + L"media\\");
@@ -60,7 +65,7 @@ TEST_F(AppTest, MediaBesideTheExecutable) {
 
 TEST_F(AppTest, MediaInTheParentFolder) {
     fs::create_directories(m_Root / "media");
-    const App app(nullptr, true, 960, 540);
+    const App& app = Create();
     // The shader holders open their files through the same prefix, on the application's device.
     EXPECT_EQ(GetRelativeShadersDirectory(), L"..\\media\\Shaders\\");
     EXPECT_EQ(GetCurrentDeviceResources(), app.GetDeviceResources());
@@ -74,30 +79,60 @@ TEST_F(AppTest, MediaInTheParentFolder) {
 
 TEST_F(AppTest, AnyEntryNamedMediaPasses) {
     std::ofstream(m_Root / "bin" / "media") << "not a folder";
-    const App app(nullptr, true, 960, 540);
+    const App& app = Create();
     EXPECT_EQ(app.GetRelativeDataDirectory(), L"media\\");
 }
 
 TEST_F(AppTest, NoMediaFolderFailsWithTheThreeLineText) {
     try {
-        App app(nullptr, true, 960, 540);
+        Create();
         FAIL() << "no media folder was accepted";
     } catch (const BaseException& e) {
         EXPECT_EQ(e.GetText(),
                   L"mediaディレクトリを確認できません。\r\nif(RetCode == 0xFFFFFFFF)\r\nApp::App()");
     }
-    // Through the singleton the holder stays empty.
+    // Nothing was kept: there is still no application, and one can be made once media is there.
     EXPECT_THROW(App::GetApp(), BaseException);
+    fs::create_directories(m_Root / "media");
+    App* const made = &Create();
+    EXPECT_EQ(App::GetApp(), made);
 }
 
-TEST_F(AppTest, SingletonIgnoresLaterArguments) {
+std::wstring ThrownText(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const BaseException& e) {
+        return e.GetText();
+    }
+    return L"";
+}
+
+TEST_F(AppTest, MadeOnceReachedUntilDeleted) {
     fs::create_directories(m_Root / "bin" / "media");
-    App* first = App::GetApp(nullptr, true, 960, 540).get();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(App::GetApp(nullptr, false, 1, 2).get(), first);
+    const std::wstring none = L"アプリケーションがありません\r\nif(!m_App)\r\nApp::GetApp()";
+    // Reaching it never makes one.
+    EXPECT_EQ(ThrownText([] { App::GetApp(); }), none);
+    App* const first = &Create();
+    EXPECT_EQ(App::GetApp(), first);
+    EXPECT_EQ(ThrownText([] { App::CreateApp(nullptr, false, 1, 2); }),
+              L"アプリケーションはすでに作成されています\r\nif(m_App)\r\nApp::CreateApp()");
+    EXPECT_EQ(App::GetApp(), first);
     EXPECT_EQ(App::GetApp()->GetGameWidth(), 960u);
     App::DeleteApp();
+    EXPECT_EQ(ThrownText([] { App::GetApp(); }), none);
     App::DeleteApp(); // Nothing left to delete.
+}
+
+TEST_F(AppTest, StartupPinsTheBackendAndTheEffectSeed) {
+    fs::create_directories(m_Root / "bin" / "media");
+    m_Startup.randomSeed = 7;
+    const App& app = Create();
+    EXPECT_EQ(app.GetDeviceResources()->GetDriverType(), gpu::BackendKind::Null);
+    platform::Random expected;
+    expected.Seed(7);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(platform::GetRandom().Next(), expected.Next());
+    }
 }
 
 class RecordingScene : public SceneBase {
@@ -113,7 +148,7 @@ public:
 
 TEST_F(AppTest, AddSceneStoresTheSceneBeforeItsHooksRun) {
     fs::create_directories(m_Root / "bin" / "media");
-    auto& app = App::GetApp(nullptr, true, 960, 540);
+    App* const app = &Create();
     const auto scene = app->AddScene<RecordingScene>();
     EXPECT_EQ(scene->m_Steps, L"before,create,");
     EXPECT_EQ(scene->m_SeenDuringCreate, scene.get());
@@ -125,8 +160,8 @@ class LeavingScene : public SceneBase {
 public:
     LeavingScene(App** seen, AudioManager** audio) : m_Seen(seen), m_Audio(audio) {}
     ~LeavingScene() override {
-        const auto& holder = App::GetApp();
-        *m_Seen = holder.get();
+        App* const holder = App::GetApp();
+        *m_Seen = holder;
         // The registry is still there.
         EXPECT_TRUE(holder->CheckResource<BaseResource>(L"KEPT_TX"));
         // So is the audio manager the stages stop their sounds on (a deleted one would be made anew).
@@ -140,7 +175,7 @@ TEST_F(AppTest, SceneIsReleasedWhileTheApplicationIsStillWhole) {
     fs::create_directories(m_Root / "bin" / "media");
     App* seen = nullptr;
     AudioManager* audio = nullptr;
-    App* const app = App::GetApp(nullptr, true, 960, 540).get();
+    App* const app = &Create();
     AudioManager* const manager = app->GetAudioManager().get();
     ASSERT_NE(manager, nullptr);
     app->RegisterResource(L"KEPT_TX", std::make_shared<BaseResource>());
@@ -168,11 +203,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         fs::create_directories(m_Root / "bin" / "media");
-        m_App = std::make_unique<App>(nullptr, true, 960, 540);
-    }
-    void TearDown() override {
-        m_App.reset();
-        AppTest::TearDown();
+        m_App = &Create();
     }
 
     // The joined text of what the call threw, or "" when it did not throw.
@@ -185,7 +216,7 @@ protected:
         return L"";
     }
 
-    std::unique_ptr<App> m_App;
+    App* m_App = nullptr;
 };
 
 TEST_F(RegistryTest, RefusalsOfRegisterResource) {

@@ -1,6 +1,7 @@
 #include "framework/AudioResource.h"
 
 #include "framework/App.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/WaveBytes.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,8 @@ TEST(AudioResource, TheGamesSoundsDecode) {
 }
 
 TEST(AudioResource, RegisteringAKeyAgainKeepsTheFirstSound) {
-    auto& app = App::GetApp();
+    testing::HeadlessGame game;
+    App* const app = &game.GetApp();
     const auto path = WidePath(WriteTempFile(MakeWave({1, 8000, 16, 80}), "short.wav"));
     const auto first = app->RegisterAudioResource(L"AUDIO_TEST_SHORT_WAV", path);
     const auto again = app->RegisterAudioResource(L"AUDIO_TEST_SHORT_WAV", L"no such file.wav");
@@ -237,7 +239,6 @@ TEST(AudioResource, RegisteringAKeyAgainKeepsTheFirstSound) {
     const auto other = app->RegisterAudioResource(L"AUDIO_TEST_SHORT2_WAV", path);
     EXPECT_NE(first, other);
     EXPECT_EQ(first->GetSoundData(), other->GetSoundData());
-    App::DeleteApp();
 }
 
 // At a very high sample rate the duration in 100 ns units loses more than a byte to rounding,

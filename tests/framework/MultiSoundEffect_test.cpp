@@ -5,6 +5,7 @@
 #include "framework/AudioResource.h"
 #include "framework/GameObject.h"
 #include "platform/Audio.h"
+#include "tests/support/HeadlessGame.h"
 #include "tests/support/WaveBytes.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,12 @@ const wchar_t* const kChime = L"AUDIO_TEST_CHIME_WAV"; // 0.1 s
 
 // The app with its audio manager on the loopback device, so playback moves only when the test
 // mixes, and the test sounds registered.
-class MultiSoundEffectTest : public ::testing::Test {
+class MultiSoundEffectTest : public testing::HeadlessGameTest {
 protected:
     void SetUp() override {
         platform::SetAudioOutput(platform::AudioOutput::Loopback);
-        auto& app = App::GetApp();
-        ASSERT_TRUE(app->GetAudioManager());
+        HeadlessGameTest::SetUp();
+        ASSERT_TRUE(App::GetApp()->GetAudioManager());
         ASSERT_TRUE(platform::IsAudioLoopback()) << "another engine holds the device open";
         Register(kMusic, 22050, "music.wav");
         Register(kClick, 882, "click.wav");
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         m_Sound.reset();
         m_Object.reset();
-        App::DeleteApp();
+        HeadlessGameTest::TearDown();
         platform::SetAudioOutput(platform::AudioOutput::Device);
     }
 

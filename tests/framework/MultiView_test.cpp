@@ -3,10 +3,9 @@
 #include "framework/GameObject.h"
 #include "render/Camera.h"
 #include "render/View.h"
-#include "tests/render/AppTestSupport.h"
 
 #include "framework/Stage.h"
-#include "tests/render/RenderTestSupport.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@ namespace {
 const wchar_t* const kNotAStage = L"ゲームオブジェクトがステージではありません\r\nMultiViewはステージにのみ追"
                                   L"加できます\r\nMultiView::MultiView()";
 
-class MultiViewTest : public testing::AppFixture {};
+class MultiViewTest : public testing::HeadlessGameTest {};
 
 TEST_F(MultiViewTest, RefusesAnOwnerThatIsNotAStage) {
     const auto plain = CreateObject<GameObject>(nullptr);
@@ -38,8 +37,6 @@ TEST_F(MultiViewTest, RefusesAnOwnerThatIsNotAStage) {
 }
 
 TEST_F(MultiViewTest, AStageHoldsItsViewsInOrder) {
-    // A stage makes its background quad on the current device.
-    const auto device = testing::MakeTestDevice(gpu::BackendKind::Null);
     const auto stage = CreateObject<Stage>();
     const auto views = stage->GetComponent<MultiView>();
     ASSERT_TRUE(views);

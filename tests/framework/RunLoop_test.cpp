@@ -2,7 +2,6 @@
 
 #include "framework/App.h"
 #include "framework/SceneBase.h"
-#include "physics/PhysicsServices.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Pads.h"
@@ -65,7 +64,6 @@ protected:
         ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
         m_Root = buffer;
         fs::create_directories(m_Root / "media");
-        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "morrowgate").string()));
         platform::SetClock(&m_Clock);
         m_OldHook = platform::SetMessageBoxHook(
             [this](const std::string& text, const std::string& caption, bool owned) {
@@ -75,7 +73,6 @@ protected:
     void TearDown() override {
         platform::SetMessageBoxHook(m_OldHook);
         platform::SetClock(nullptr);
-        App::SetModuleFilePath(L"");
         fs::remove_all(m_Root);
     }
 
@@ -85,6 +82,7 @@ protected:
         services.window = &m_Window;
         services.pads = &m_Pads;
         services.framePacing = false;
+        services.startup.moduleFilePath = platform::Utf8ToWide((m_Root / "morrowgate").string());
         services.addScene = [&](App& app) {
             auto scene = app.AddScene<ProbeScene>();
             m_Scene = scene;
@@ -223,21 +221,20 @@ TEST_F(RunLoopTest, AStallCountsAsATenthOfASecond) {
     EXPECT_EQ(seconds, (std::vector<float>{0.001f, 0.1f, 0.001f}));
 }
 
-TEST_F(RunLoopTest, PhysicsAdvancesByTheMeasuredFrameTime) {
+TEST_F(RunLoopTest, EachUpdateReadsTheRecordOfItsOwnFrame) {
     m_Window.EscapeAfterIdlePasses(3);
-    std::vector<float> physics;
+    std::vector<std::uint32_t> indices;
     std::vector<float> seconds;
     Run([&](ProbeScene& scene) {
         scene.m_OnUpdate = [&](int) {
             m_Clock.AdvanceSeconds(0.05);
-            physics.push_back(PhysicsServices::GetFrameSeconds());
-            seconds = scene.m_FrameSeconds;
+            const FrameTime& frame = App::GetApp()->GetFrameTime();
+            indices.push_back(frame.m_Index);
+            seconds.push_back(frame.m_Seconds);
         };
     });
-    EXPECT_EQ(physics, seconds);
-    EXPECT_FLOAT_EQ(physics.back(), 0.05f);
-    // Without an application physics falls back to a 60 Hz frame.
-    EXPECT_FLOAT_EQ(PhysicsServices::GetFrameSeconds(), 1.0f / 60.0f);
+    EXPECT_EQ(indices, (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(seconds, (std::vector<float>{0.001f, 0.05f, 0.05f}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Scripted scenes headless: an application over a throw-away media folder, a null device, a
-// clock that moves one frame per step, and objects that write what the passes call into a log.
+// Scripted scenes in a headless game: objects, components and stages that write what the passes
+// call into a log.
 
 #include "framework/App.h"
 #include "framework/Component.h"
@@ -9,13 +9,12 @@
 #include "framework/MultiView.h"
 #include "framework/SceneBase.h"
 #include "framework/Stage.h"
-#include "platform/Clock.h"
 #include "platform/TextConv.h"
 #include "render/Camera.h"
 #include "render/DeviceResources.h"
 #include "render/TextureResource.h"
 #include "render/View.h"
-#include "tests/render/RenderTestSupport.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tessera::testing {
@@ -124,34 +122,25 @@ public:
     std::function<void(const std::shared_ptr<Event>&)> m_OnEvent{};
 };
 
+// A headless game with a logging scene; stages and objects write what the passes call into the
+// log.
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        std::string buffer = (fs::temp_directory_path() / "morrowgate-scene-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        m_Root = buffer;
-        fs::create_directories(m_Root / "media");
-        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "morrowgate").string()));
-        platform::SetClock(&m_Clock);
-        gpu::SetDefaultBackend(gpu::BackendKind::Null);
-        App::GetApp(nullptr, false, 960, 540);
-        m_Device = MakeTestDevice(gpu::BackendKind::Null);
-        m_Scene = App::GetApp()->AddScene<TestScene>();
+        m_Game = std::make_unique<HeadlessGame>();
+        m_Root = m_Game->GetScratchFolder();
+        m_Device = App::GetApp()->GetDeviceResources();
+        m_Scene = m_Game->MakeScene<TestScene>();
         m_Log = std::make_shared<Log>();
     }
     void TearDown() override {
         m_Scene.reset();
-        App::DeleteApp();
-        SetCurrentDeviceResources(nullptr);
         m_Device.reset();
-        platform::SetClock(nullptr);
-        App::SetModuleFilePath(L"");
-        std::filesystem::remove_all(m_Root);
+        m_Game.reset();
     }
 
     template <typename T = LogStage> std::shared_ptr<T> MakeStage() {
-        auto stage = m_Scene->ResetActiveStage<T>();
+        auto stage = m_Game->MakeStage<T>();
         stage->m_Log = m_Log;
         return stage;
     }
@@ -181,11 +170,8 @@ protected:
         App::GetApp()->RegisterTextureResource(key, platform::Utf8ToWide(path.string()), L"TGA");
     }
 
-    // One frame of the given length: the timer's step runs the scene's update.
-    void Frame(double seconds = 1.0 / 60.0) {
-        m_Clock.AdvanceSeconds(seconds);
-        App::GetApp()->GetStepTimer().Advance([this] { m_Scene->UpdateScene(); });
-    }
+    // One frame of the game of the given length: the scene's update, then its draw.
+    void Frame(double seconds = 1.0 / 60.0) { m_Game->StepSeconds(seconds); }
 
     // The log's entries that begin with the prefix, in order.
     std::vector<std::wstring> Matching(const std::wstring& prefix) const {
@@ -198,8 +184,8 @@ protected:
         return found;
     }
 
+    std::unique_ptr<HeadlessGame> m_Game{};
     std::filesystem::path m_Root{};
-    platform::ScriptedClock m_Clock{};
     std::shared_ptr<DeviceResources> m_Device{};
     std::shared_ptr<TestScene> m_Scene{};
     std::shared_ptr<Log> m_Log{};

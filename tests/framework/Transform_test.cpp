@@ -1,6 +1,7 @@
 #include "framework/Transform.h"
 
 #include "framework/GameObject.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -186,17 +187,13 @@ TEST(Transform, RewindMovesBetweenTheFramesStartAndEnd) {
     }
 }
 
-float FiftiethOfASecond() {
-    return 0.02f;
-}
-
-TEST(Transform, RewindReadsTheFrameLengthFromItsSource) {
-    Transform::SetFrameSecondsSource(&FiftiethOfASecond);
+TEST(Transform, RewindReadsTheLengthOfTheGamesFrame) {
+    testing::HeadlessGame game;
+    game.StepSeconds(0.02);
     const auto placed = Place(Vector3());
     placed.transform->SnapshotBefore();
     placed.transform->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
     placed.transform->RewindToTime(0.01f);
-    Transform::SetFrameSecondsSource(nullptr);
     ExpectNear(placed.transform->GetPosition(), Vector3(5.0f, 0.0f, 0.0f));
 }
 

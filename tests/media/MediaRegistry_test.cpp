@@ -8,7 +8,7 @@
 #include "framework/AudioResource.h"
 #include "platform/TextConv.h"
 #include "render/TextureResource.h"
-#include "tests/render/RenderTestSupport.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 namespace tessera {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace media_list;
 
 bool IsSound(const std::string& path) {
@@ -34,26 +33,15 @@ std::wstring GamePath(const App& app, const std::string& path) {
     return app.GetRelativeDataDirectory() + sub;
 }
 
-// The build tree has media/ beside where the executable lies; relative paths resolve against the
-// working directory, as in the game.
-class MediaRegistryTest : public ::testing::Test {
+// The game's media, opened through the relative prefix as in the game.
+class MediaRegistryTest : public testing::HeadlessGameTest {
 protected:
     void SetUp() override {
-        m_Resources = testing::MakeTestDevice(gpu::BackendKind::Null);
-        m_PreviousDirectory = fs::current_path();
-        fs::current_path(MORROWGATE_BUILD_DIR);
-        App::SetModuleFilePath(platform::Utf8ToWide(std::string(MORROWGATE_BUILD_DIR) + "/morrowgate"));
-        m_App = std::make_unique<App>(nullptr, true, 960, 540);
-    }
-    void TearDown() override {
-        m_App.reset();
-        App::SetModuleFilePath(L"");
-        fs::current_path(m_PreviousDirectory);
+        HeadlessGameTest::SetUp();
+        m_App = &m_Game->GetApp();
     }
 
-    std::shared_ptr<DeviceResources> m_Resources{};
-    fs::path m_PreviousDirectory{};
-    std::unique_ptr<App> m_App{};
+    App* m_App = nullptr;
 };
 
 TEST_F(MediaRegistryTest, EveryRegistrarRegistersAllItsKeysInTheOrderOfARun) {

@@ -4,6 +4,7 @@
 
 #include "framework/GameObject.h"
 #include "physics/PhysicsServices.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@ struct RecordedEvent {
 
 class HeadlessScene {
 public:
-    HeadlessScene() {
+    // Every frame measures the given seconds.
+    explicit HeadlessScene(double frameSeconds = 1.0 / 60.0) : m_FrameSeconds(frameSeconds) {
         PhysicsServices::SetObjectListSource(
             [this](const std::shared_ptr<GameObject>&) { return m_Objects; });
         PhysicsServices::SetEventSink(
@@ -47,6 +49,8 @@ public:
 
     // One frame: the stage's six passes over the objects whose update flag is set.
     void Step() {
+        // The game's frame, with no scene, only moves the frame's time on.
+        m_Game.StepSeconds(m_FrameSeconds);
         const auto each = [this](auto call) {
             const auto objects = m_Objects;
             for (const auto& object : objects) {
@@ -68,6 +72,8 @@ public:
         }
     }
 
+    double m_FrameSeconds = 0.0;
+    HeadlessGame m_Game{};
     std::vector<std::shared_ptr<GameObject>> m_Objects{};
     std::vector<RecordedEvent> m_Events{};
 };

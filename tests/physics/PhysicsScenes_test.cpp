@@ -82,26 +82,17 @@ TEST(PhysicsScenes, BallDroppedOnABlockComesToRestOnItsTop) {
     EXPECT_TRUE(scene.m_Events.empty());
 }
 
-float LongestFrame() {
-    return 0.1f;
-}
-float ShortestFrame() {
-    return 0.001f;
-}
-
 TEST(PhysicsScenes, BallLandsWhateverTheFrameTime) {
     const struct {
-        PhysicsServices::FrameSecondsSource source;
+        double seconds;
         int frames;
-    } cases[] = {{&LongestFrame, 30}, {&ShortestFrame, 3000}};
+    } cases[] = {{0.1, 30}, {0.001, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
-        PhysicsServices::SetFrameSecondsSource(c.source);
-        HeadlessScene scene;
+        HeadlessScene scene(c.seconds);
         const auto block = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
         const auto ball = AddBall(scene, Vector3(0.0f, 3.0f, 0.0f));
         scene.Run(c.frames);
-        PhysicsServices::SetFrameSecondsSource(nullptr);
         ExpectNear(PositionOf(ball), Vector3(0.0f, RestingHeight(0.5f), 0.0f));
         EXPECT_EQ(ball->GetComponent<Gravity>()->GetOnObject(), block);
         EXPECT_TRUE(scene.m_Events.empty());

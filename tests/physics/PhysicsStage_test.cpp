@@ -5,7 +5,6 @@
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/Gravity.h"
-#include "physics/PhysicsServices.h"
 #include "physics/Rigidbody.h"
 #include "render/DeviceResources.h"
 #include "render/MeshResource.h"
@@ -63,17 +62,7 @@ public:
     Vector3 m_Scale{};
 };
 
-class PhysicsStage : public testing::SceneTest {
-protected:
-    void SetUp() override {
-        testing::SceneTest::SetUp();
-        PhysicsServices::SetFrameSecondsSource([] { return App::GetApp()->GetFrameSeconds(); });
-    }
-    void TearDown() override {
-        PhysicsServices::SetFrameSecondsSource(nullptr);
-        testing::SceneTest::TearDown();
-    }
-};
+class PhysicsStage : public testing::SceneTest {};
 
 TEST_F(PhysicsStage, BallLandsOnABlockAndBouncesOffAWall) {
     const auto stage = MakeStage();

@@ -2,6 +2,7 @@
 
 #include "framework/GameObject.h"
 #include "physics/SeekSteering.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
+
+// The bodies move by the game's frame time: its last frame measured 1/60 s.
+class PhysicsFrame : public testing::HeadlessGameTest {
+protected:
+    void SetUp() override {
+        HeadlessGameTest::SetUp();
+        m_Game->Step();
+    }
+};
 
 std::shared_ptr<GameObject> MakeBody() {
     const auto object = CreateObject<GameObject>(nullptr);
@@ -45,7 +55,7 @@ TEST(Rigidbody, SetVelocityCapsTheSpeedAndCutsCrawling) {
     EXPECT_EQ(body->GetVelocity(), Vector3(0.0f, 0.0f, 0.0f));
 }
 
-TEST(Rigidbody, UpdateCutsSmallSpeedsPerAxisAndMoves) {
+TEST_F(PhysicsFrame, RigidbodyUpdateCutsSmallSpeedsPerAxisAndMoves) {
     const auto object = MakeBody();
     const auto body = object->GetComponent<Rigidbody>();
     const auto transform = object->GetComponent<Transform>();
@@ -71,7 +81,7 @@ TEST(Rigidbody, UpdateCutsSmallSpeedsPerAxisAndMoves) {
     EXPECT_NEAR(transform->GetQuaternion().y, std::sin(0.25f), 1e-5f);
 }
 
-TEST(Rigidbody, ForceIsDividedByMassAndCapped) {
+TEST_F(PhysicsFrame, RigidbodyForceIsDividedByMassAndCapped) {
     const auto object = MakeBody();
     const auto body = object->GetComponent<Rigidbody>();
     body->SetMass(0.5f);
@@ -87,7 +97,7 @@ TEST(Rigidbody, ForceIsDividedByMassAndCapped) {
     EXPECT_THROW(body->Update(), BaseException);
 }
 
-TEST(Rigidbody, FrictionBrakesOnlyWhenNegative) {
+TEST_F(PhysicsFrame, RigidbodyFrictionBrakesOnlyWhenNegative) {
     const struct {
         float friction;
         float mass;
@@ -165,7 +175,7 @@ TEST(SeekSteering, StartsAtTheOwnerAndNeedsARigidbody) {
     EXPECT_THROW(seek->Update(), BaseMBException);
 }
 
-TEST(SeekSteering, DrivesTheBodyThroughTheObjectsUpdate) {
+TEST_F(PhysicsFrame, SeekSteeringDrivesTheBodyThroughTheObjectsUpdate) {
     const auto object = MakeBody();
     const auto seek = object->AddComponent<SeekSteering>();
     seek->SetTargetPosition(Vector3(100.0f, 0.0f, 0.0f));

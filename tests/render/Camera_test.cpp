@@ -2,7 +2,7 @@
 
 #include "framework/GameObject.h"
 #include "render/Light.h"
-#include "tests/render/AppTestSupport.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ float Elevation(const Vector3& arm) {
     return std::atan2(arm.y, std::hypot(arm.x, arm.z));
 }
 
-class CameraTest : public testing::AppFixture {};
+class CameraTest : public testing::HeadlessGameTest {};
 
 TEST_F(CameraTest, DefaultsAndIdentityBeforeTheFirstUpdate) {
     Camera camera;
@@ -152,26 +152,20 @@ TEST(SafeUpVector, KeepsTheUpUnlessParallel) {
     EXPECT_TRUE(AllFinite(LookAt(at - direction * 20.0f, at, SafeUpVector(direction))));
 }
 
-class LookAtCameraTest : public testing::AppFixture {
+class LookAtCameraTest : public testing::HeadlessGameTest {
 protected:
     void SetUp() override {
-        AppFixture::SetUp();
+        HeadlessGameTest::SetUp();
         m_Camera = CreateObject<LookAtCamera>();
     }
-    void Run(int frames, double seconds, const platform::RawPadState& pad) {
-        SetPad0(pad);
+    void Run(int frames, double seconds, const testing::PadInput& pad) {
         for (int i = 0; i < frames; ++i) {
-            Frame(seconds);
+            m_Game->StepSeconds(seconds, pad);
             m_Camera->Update();
         }
     }
-    static platform::RawPadState Pad(std::uint16_t buttons = 0, std::int16_t rx = 0, std::int16_t ry = 0) {
-        platform::RawPadState pad;
-        pad.connected = true;
-        pad.buttons = buttons;
-        pad.thumbRX = rx;
-        pad.thumbRY = ry;
-        return pad;
+    static testing::PadInput Pad(std::uint16_t buttons = 0, std::int16_t rx = 0, std::int16_t ry = 0) {
+        return {.buttons = buttons, .rightX = rx, .rightY = ry};
     }
 
     std::shared_ptr<LookAtCamera> m_Camera;
@@ -182,11 +176,9 @@ TEST_F(LookAtCameraTest, DisconnectedPadFreezesEyeAndAt) {
     m_Camera->SetTargetObject(target);
     m_Camera->SetAt({1, 2, 3});
     m_Camera->SetEye({1, 4, -3});
-    DisconnectPad0();
     for (int i = 0; i < 3; ++i) {
         target->GetComponent<Transform>()->SetPosition({5.0f + i, 0, 5});
-        Frame(1.0 / 60);
-        m_Camera->Update();
+        Run(1, 1.0 / 60, {.connected = false});
     }
     EXPECT_EQ(m_Camera->GetAt(), Vector3(1, 2, 3));
     EXPECT_EQ(m_Camera->GetEye(), Vector3(1, 4, -3));

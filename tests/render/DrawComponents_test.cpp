@@ -84,7 +84,7 @@ protected:
     void SetUp() override {
         MakeScene(gpu::BackendKind::Null);
         m_Camera->SetAt(Vector3(1.0f, 0.0f, 2.0f));
-        m_Stage->UpdateStage();
+        Frame();
         Context()->ClearLog();
     }
 
@@ -564,6 +564,8 @@ TEST_F(DrawComponents, ObjectsOfAStageThatIsGoneDrawNothing) {
     sprite->SetTextureResource(L"WHITE_TX");
     m_View.reset();
     m_Stage.reset();
+    // Another stage takes its place in the scene, which lets the old one go.
+    m_Game->MakeStage<testing::PropStage>();
     ASSERT_FALSE(prop->GetStage());
     const auto draws = Draws([&] {
         caster->Draw();
@@ -618,7 +620,7 @@ TEST_F(DrawComponents, TheSpriteSendsItsMatrixAsComputedAndRewritesItsQuad) {
     const auto prop = AddProp(Vector3(2, 1, 0.25f));
     const auto sprite = prop->AddComponent<Sprite>(ColorRGBA(1, 0, 0, 1), 2.0f, 1.0f);
     sprite->SetOriginMode(2);
-    m_Stage->UpdateStage();
+    Frame();
     EXPECT_TRUE(Draws([&] { sprite->Draw(); }).empty()) << "no texture, no draw";
 
     sprite->SetTextureResource(L"WHITE_TX");

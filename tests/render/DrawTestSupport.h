@@ -1,9 +1,7 @@
 #pragma once
-// A stage to draw components in: an application over a throw-away media folder with a white
-// texture and the cube and sphere meshes registered, a device on the chosen backend, and one
-// view whose camera and lights the test sets.
-
-#include "RenderTestSupport.h"
+// A stage to draw components in: the active stage of a headless game on the chosen backend, with
+// a white texture registered beside the scene's default meshes, and one view whose camera and
+// lights the test sets.
 
 #include "framework/App.h"
 #include "framework/GameObject.h"
@@ -11,20 +9,18 @@
 #include "framework/Stage.h"
 #include "platform/TextConv.h"
 #include "render/Camera.h"
+#include "render/DeviceResources.h"
 #include "render/Light.h"
 #include "render/MeshResource.h"
 #include "render/TextureResource.h"
 #include "render/View.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace tessera::testing {
 
@@ -41,30 +37,22 @@ public:
 class DrawTest : public ::testing::Test {
 protected:
     void MakeScene(gpu::BackendKind backend) {
-        namespace fs = std::filesystem;
-        std::string buffer = (fs::temp_directory_path() / "morrowgate-draw-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        m_Root = buffer;
-        fs::create_directories(m_Root / "media");
-        App::SetModuleFilePath(platform::Utf8ToWide((m_Root / "morrowgate").string()));
-        App::GetApp(nullptr, false, 960, 540);
-        m_Device = MakeTestDevice(backend);
+        m_Game = std::make_unique<HeadlessGame>(HeadlessOptions{.backend = backend});
+        m_Device = m_Game->GetApp().GetDeviceResources();
 
         // A 2 x 2 white, opaque picture: the sprite and mesh colours show as they are.
-        std::vector<std::uint8_t> tga(18, 0);
+        std::string tga(18, '\0');
         tga[2] = 2;
         tga[12] = 2;
         tga[14] = 2;
         tga[16] = 32;
-        tga.insert(tga.end(), 16, 0xFF);
-        const fs::path picture = m_Root / "media" / "white.tga";
-        std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()), tga.size());
-        auto& app = App::GetApp();
-        app->RegisterResource(L"WHITE_TX", CreateObject<TextureResource>(picture.wstring(), L"TGA"));
-        app->RegisterResource(L"DEFAULT_CUBE", CommonMeshResource::CreateCube());
-        app->RegisterResource(L"DEFAULT_SPHERE", CommonMeshResource::CreateSphere());
+        tga.append(16, '\xFF');
+        const auto picture = m_Game->WriteMediaFile("white.tga", tga);
+        m_Game->GetApp().RegisterResource(L"WHITE_TX",
+                                          CreateObject<TextureResource>(picture.wstring(), L"TGA"));
 
-        m_Stage = CreateObject<PropStage>();
+        // The scene registers the default meshes.
+        m_Stage = m_Game->MakeStage<PropStage>();
         m_View = m_Stage->GetComponent<MultiView>()->AddView();
         m_Camera = CreateObject<Camera>();
         m_Camera->SetEye(Vector3(0.0f, 5.0f, -8.0f));
@@ -78,13 +66,8 @@ protected:
         m_Camera.reset();
         m_Lights.reset();
         m_Stage.reset();
-        App::DeleteApp();
-        SetCurrentDeviceResources(nullptr);
         m_Device.reset();
-        App::SetModuleFilePath(L"");
-        if (!m_Root.empty()) {
-            std::filesystem::remove_all(m_Root);
-        }
+        m_Game.reset();
     }
 
     std::shared_ptr<Prop> AddProp(const Vector3& position, const Vector3& scale = Vector3(1, 1, 1)) {
@@ -95,15 +78,13 @@ protected:
         return prop;
     }
 
-    // One frame: the cameras and transforms are brought up to date, then the stage draws.
-    void Frame() {
-        m_Stage->UpdateStage();
-        m_Stage->DrawStage();
-    }
+    // One frame of the game: the cameras and transforms are brought up to date, then the stage
+    // draws.
+    void Frame() { m_Game->Step(); }
 
     gpu::Context* Context() const { return m_Device->GetD3DDeviceContext(); }
 
-    std::filesystem::path m_Root{};
+    std::unique_ptr<HeadlessGame> m_Game{};
     std::shared_ptr<DeviceResources> m_Device{};
     std::shared_ptr<PropStage> m_Stage{};
     std::shared_ptr<View> m_View{};

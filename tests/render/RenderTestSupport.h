@@ -33,7 +33,6 @@ inline std::shared_ptr<Stage> MakeTestStage() {
         ~Holder() {
             m_Stage.reset();
             App::DeleteApp();
-            App::SetModuleFilePath(L"");
             SetCurrentDeviceResources(m_Device);
         }
     };
@@ -42,12 +41,11 @@ inline std::shared_ptr<Stage> MakeTestStage() {
     const std::uint32_t width = holder->m_Device->GetWidth();
     const std::uint32_t height = holder->m_Device->GetHeight();
     const std::wstring shaders = GetRelativeShadersDirectory();
-    App::SetModuleFilePath(L"" MORROWGATE_BUILD_DIR L"/morrowgate");
     // Its own device is a null one, so no second GL context comes between the test and its own.
-    const gpu::BackendKind backend = gpu::GetDefaultBackend();
-    gpu::SetDefaultBackend(gpu::BackendKind::Null);
-    App::GetApp(nullptr, false, width, height);
-    gpu::SetDefaultBackend(backend);
+    AppStartup startup;
+    startup.backend = gpu::BackendKind::Null;
+    startup.moduleFilePath = L"" MORROWGATE_BUILD_DIR L"/morrowgate";
+    App::CreateApp(nullptr, false, width, height, startup);
     // The application sets both for itself.
     SetCurrentDeviceResources(holder->m_Device);
     SetRelativeShadersDirectory(shaders);

@@ -2,7 +2,7 @@
 
 #include "render/Camera.h"
 #include "render/Light.h"
-#include "tests/render/AppTestSupport.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(MultiLight, LightsByIndexWithTheRangeText) {
     EXPECT_NO_THROW(lights.Update());
 }
 
-class ViewTest : public testing::AppFixture {};
+class ViewTest : public testing::HeadlessGameTest {};
 
 TEST_F(ViewTest, DefaultsCoverTheClientWithACameraAndNoLight) {
     View view;
