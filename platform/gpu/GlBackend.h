@@ -63,6 +63,7 @@ public:
     HRESULT ReadDepth(DepthStencilView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                       std::uint32_t height, std::vector<float>& depth) override;
     DriverState QueryDriverState(const BoundState& state) override;
+    void Finish() override { glFinish(); }
 
     std::shared_ptr<Texture> GetBackBuffer() override { return m_BackBuffer; }
     HRESULT Present(std::uint32_t syncInterval, std::uint32_t flags) override;

@@ -67,6 +67,7 @@ public:
     virtual HRESULT ReadDepth(DepthStencilView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                               std::uint32_t height, std::vector<float>& depth) = 0;
     virtual DriverState QueryDriverState(const BoundState& state) = 0;
+    virtual void Finish() = 0;
 
     // Swap chain side.
     virtual std::shared_ptr<Texture> GetBackBuffer() = 0;

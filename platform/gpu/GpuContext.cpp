@@ -342,6 +342,10 @@ DriverState Context::QueryDriverState() {
     return m_Backend->QueryDriverState(m_State);
 }
 
+void Context::Finish() {
+    m_Backend->Finish();
+}
+
 void Context::ClearState() {
     m_State = BoundState{};
     for (StateChange change :

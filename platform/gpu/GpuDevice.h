@@ -186,6 +186,8 @@ public:
     HRESULT ReadDepth(DepthStencilView* view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                       std::uint32_t height, std::vector<float>* depth);
     DriverState QueryDriverState();
+    // Waits until the device has carried out every call so far (timing runs split a frame by it).
+    void Finish();
 
     // Drops every binding and every reference the context holds.
     void ClearState();

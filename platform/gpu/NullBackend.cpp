@@ -168,6 +168,7 @@ public:
         return S_OK;
     }
     DriverState QueryDriverState(const BoundState& state) override { return DriverStateFromBinding(state); }
+    void Finish() override {}
 
     std::shared_ptr<Texture> GetBackBuffer() override { return m_BackBuffer; }
     HRESULT Present(std::uint32_t, std::uint32_t) override { return S_OK; }

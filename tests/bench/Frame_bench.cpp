@@ -1,0 +1,540 @@
+// Frame time of a stage-like scene, frame by frame through the game's own frame (pads, update,
+// draw, present), on the real GL backend in a 960 x 540 full-screen window with pacing off, or on
+// the null device for the logic alone. A program, not a test: run it under Xvfb and read the
+// figures it prints.
+//   Frame_bench [--null] [--empty] [--frames N] [--warmup N] [--shot FILE.ppm]
+//
+// The run is scripted (pad 0 steers the first ball, the camera orbits at a fixed step, every
+// frame is 1/60 s of game time), so every run plays the same frames. It plays them twice: once as
+// the game does, for the whole frame and the CPU figures, and once with the device finished at
+// each part's end, so that each part carries its own rasterizer work (the parts of that run add
+// up to a little more than a frame of the first).
+
+#include "framework/App.h"
+#include "framework/MultiView.h"
+#include "framework/SceneBase.h"
+#include "framework/Stage.h"
+#include "physics/CollisionObb.h"
+#include "physics/CollisionSphere.h"
+#include "physics/Gravity.h"
+#include "physics/PhysicsServices.h"
+#include "physics/Rigidbody.h"
+#include "platform/Clock.h"
+#include "platform/Pads.h"
+#include "platform/Process.h"
+#include "platform/TextConv.h"
+#include "platform/Window.h"
+#include "platform/gpu/GpuDevice.h"
+#include "render/BasicPNTDraw.h"
+#include "render/Camera.h"
+#include "render/DeviceResources.h"
+#include "render/Light.h"
+#include "render/MeshResource.h"
+#include "render/RenderTarget.h"
+#include "render/Shadowmap.h"
+#include "render/Sprite.h"
+#include "render/TextureResource.h"
+#include "render/VertexUtil.h"
+#include "render/View.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace tessera {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// ---- what the frame is split into ----
+
+enum Part : int { Update, ShadowPass, MainPass, SpritesAndParticles, Present, PartCount };
+const char* const kPartNames[PartCount] = {"update", "shadow pass", "main pass", "sprites and particles",
+                                           "present"};
+
+using Instant = std::chrono::steady_clock::time_point;
+
+// Where the running frame stands; the markers in the stage write their moments here.
+struct FrameClock {
+    bool finishAtMarks = false;
+    Instant shadowPassEnd{};
+    Instant mainPassEnd{};
+
+    Instant Mark() const {
+        if (finishAtMarks) {
+            GetCurrentDeviceResources()->GetD3DDeviceContext()->Finish();
+        }
+        return std::chrono::steady_clock::now();
+    }
+};
+FrameClock g_Clock;
+
+// The first opaque object's turn comes after the shadow pass and the background.
+class ShadowPassEndMarker : public GameObject {
+public:
+    explicit ShadowPassEndMarker(const std::shared_ptr<Stage>& stage) : GameObject(stage) {}
+    void BeforeDraw() override { g_Clock.shadowPassEnd = g_Clock.Mark(); }
+};
+
+// The nearest alpha object draws last, before the particles; the bench keeps this one at the
+// camera's eye.
+class MainPassEndMarker : public GameObject {
+public:
+    explicit MainPassEndMarker(const std::shared_ptr<Stage>& stage) : GameObject(stage) {}
+    void Create() override { SetAlphaEnabled(true); }
+    void Draw() override { g_Clock.mainPassEnd = g_Clock.Mark(); }
+};
+
+// Markers work on any stage with one view and one draw layer: opaque objects' BeforeDraw calls
+// run back to back, so any opaque marker stands for the first.
+void AddPartMarkers(Stage& stage) {
+    stage.CreateGameObject<ShadowPassEndMarker>();
+    stage.SetSharedGameObjectEx(L"BenchMainPassEnd", stage.CreateGameObject<MainPassEndMarker>());
+}
+
+// ---- the stage-like fixture ----
+
+class Block : public GameObject {
+public:
+    explicit Block(const std::shared_ptr<Stage>& stage) : GameObject(stage) {}
+};
+
+// A ball the physics moves; the first one follows pad 0's left stick.
+class Ball : public GameObject {
+public:
+    Ball(const std::shared_ptr<Stage>& stage, int index) : GameObject(stage), m_Index(index) {}
+
+    void Update() override {
+        if (m_Index != 0) {
+            return;
+        }
+        const auto& pad = App::GetApp()->GetInputState().GetGamepads()[0];
+        const auto body = GetComponent<Rigidbody>();
+        Vector3 velocity = body->GetVelocity();
+        velocity.x += pad.fThumbLX * 12.0f * kStep;
+        velocity.z += pad.fThumbLY * 12.0f * kStep;
+        body->SetVelocity(velocity);
+    }
+
+private:
+    int m_Index = 0;
+};
+
+// The picture of a play stage: 300 floor blocks drawn as one merged mesh (each with its own
+// fixed collider), 64 wall blocks, 9 balls with shadows, a sky sphere drawn with alpha, 25 HUD
+// sprites over large textures and a full-screen fade sprite.
+class FixtureStage : public Stage {
+public:
+    void Create() override {
+        CreateDefaultRenderTargets();
+        m_Camera = CreateObject<Camera>();
+        const auto lights = CreateObject<MultiLight>();
+        lights->AddLight()->SetDirectionFromPosition(Vector3(-1.0f, 1.6f, -0.6f));
+        GetComponent<MultiView>()->AddView()->SetParams(gpu::Viewport{0.0f, 0.0f, 960.0f, 540.0f, 0.0f, 1.0f},
+                                                        ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f), m_Camera,
+                                                        lights);
+        BuildField();
+        BuildBalls();
+        BuildSky();
+        BuildHud();
+        AddPartMarkers(*this);
+    }
+
+    void Update() override {
+        m_Angle += 0.2f * kStep;
+        const Vector3 at(kColumns * 0.5f, 0.0f, kRows * 0.5f);
+        m_Camera->SetAt(at);
+        m_Camera->SetEye(at + Vector3(std::sin(m_Angle) * 14.0f, 11.0f, -std::cos(m_Angle) * 14.0f));
+    }
+
+private:
+    static constexpr int kColumns = 20;
+    static constexpr int kRows = 15;
+
+    template <typename T, typename... Args>
+    std::shared_ptr<T> Place(const Vector3& position, const Vector3& scale, Args&&... args) {
+        const auto object = CreateGameObject<T>(std::forward<Args>(args)...);
+        const auto transform = object->template GetComponent<Transform>();
+        transform->SetScale(scale);
+        transform->SetPosition(position);
+        return object;
+    }
+
+    void BuildField() {
+        std::vector<VertexPositionNormalTexture> vertices;
+        std::vector<std::uint16_t> indices;
+        for (int row = 0; row < kRows; ++row) {
+            for (int column = 0; column < kColumns; ++column) {
+                const Vector3 position(static_cast<float>(column), -0.5f, static_cast<float>(row));
+                const auto tile = Place<Block>(position, Vector3(1.0f, 1.0f, 1.0f));
+                tile->AddComponent<CollisionObb>()->SetFixed(true);
+                tile->SetDrawEnabled(false);
+                // Each cube on its own lists: the builder turns the winding of all it is given.
+                std::vector<VertexPositionNormalTexture> cubeVertices;
+                std::vector<std::uint16_t> cubeIndices;
+                VertexUtil::CreateCube(cubeVertices, cubeIndices);
+                const auto first = static_cast<std::uint16_t>(vertices.size());
+                for (auto vertex : cubeVertices) {
+                    vertex.position = vertex.position + position;
+                    vertices.push_back(vertex);
+                }
+                for (const std::uint16_t index : cubeIndices) {
+                    indices.push_back(static_cast<std::uint16_t>(first + index));
+                }
+            }
+        }
+        if (!App::GetApp()->CheckResource<MeshResource>(L"BENCH_FLOOR")) {
+            App::GetApp()->RegisterResource(L"BENCH_FLOOR",
+                                            CommonMeshResource::CreateFromVertices(vertices, indices));
+        }
+        const auto floor = CreateGameObject<Block>();
+        const auto draw = floor->AddComponent<BasicPNTDraw>();
+        draw->SetMeshResource(L"BENCH_FLOOR");
+        draw->SetTextureResource(L"BENCH_BLOCK_TX");
+        draw->SetReceiveShadow(true);
+
+        // Two rows along each side: 2 x 20 + 2 x 12.
+        std::vector<Vector3> walls;
+        for (int column = 0; column < kColumns; ++column) {
+            walls.emplace_back(static_cast<float>(column), 0.5f, -1.0f);
+            walls.emplace_back(static_cast<float>(column), 0.5f, static_cast<float>(kRows));
+        }
+        for (int row = 1; row < kRows - 2; ++row) {
+            walls.emplace_back(-1.0f, 0.5f, static_cast<float>(row));
+            walls.emplace_back(static_cast<float>(kColumns), 0.5f, static_cast<float>(row));
+        }
+        for (const Vector3& position : walls) {
+            const auto wall = Place<Block>(position, Vector3(1.0f, 1.0f, 1.0f));
+            const auto wallDraw = wall->AddComponent<BasicPNTDraw>();
+            wallDraw->SetMeshResource(L"DEFAULT_CUBE");
+            wallDraw->SetTextureResource(L"BENCH_WALL_TX");
+            wallDraw->SetReceiveShadow(true);
+            wall->AddComponent<Shadowmap>()->SetMeshResource(L"DEFAULT_CUBE");
+            wall->AddComponent<CollisionObb>()->SetFixed(true);
+        }
+    }
+
+    void BuildBalls() {
+        for (int i = 0; i < 9; ++i) {
+            const Vector3 position(2.0f + 2.0f * static_cast<float>(i), 1.5f,
+                                   3.0f + static_cast<float>(i % 3) * 4.0f);
+            const auto ball = Place<Ball>(position, Vector3(0.75f, 0.75f, 0.75f), i);
+            const auto draw = ball->AddComponent<BasicPNTDraw>();
+            draw->SetMeshResource(L"DEFAULT_SPHERE");
+            draw->SetTextureResource(i == 0 ? L"BENCH_BALL_TX" : L"BENCH_ALTER_TX");
+            draw->SetReceiveShadow(true);
+            ball->AddComponent<Shadowmap>()->SetMeshResource(L"DEFAULT_SPHERE");
+            const auto body = ball->AddComponent<Rigidbody>();
+            body->SetMass(0.125f);
+            body->SetRestitution(0.8f);
+            body->SetMaxSpeed(6.0f);
+            const float angle = static_cast<float>(i);
+            body->SetVelocity(Vector3(std::cos(angle) * 2.0f, 0.0f, std::sin(angle) * 2.0f));
+            const auto gravity = ball->AddComponent<Gravity>();
+            gravity->SetGravity(Vector3(0.0f, -20.0f, 0.0f));
+            gravity->SetFloorHeight(-10.0f);
+            ball->AddComponent<CollisionSphere>();
+        }
+    }
+
+    // Inside a big sphere; drawn with alpha, so in two passes, over the whole screen.
+    void BuildSky() {
+        const auto sky =
+            Place<Block>(Vector3(kColumns * 0.5f, 0.0f, kRows * 0.5f), Vector3(300.0f, 300.0f, 300.0f));
+        const auto draw = sky->AddComponent<BasicPNTDraw>();
+        draw->SetMeshResource(L"DEFAULT_SPHERE");
+        draw->SetTextureResource(L"BENCH_SKY_TX");
+        sky->SetAlphaEnabled(true);
+    }
+
+    // Sprites the size of a play HUD's (time bar, markers, banners, digits) over large textures,
+    // and the fade panel over the whole screen; 32 pixels a unit from the top-left corner.
+    void BuildHud() {
+        const wchar_t* const textures[] = {L"BENCH_TIMEBAR_TX", L"BENCH_NUMBER_TX", L"BENCH_PHASE_TX",
+                                           L"BENCH_MODE_TX", L"BENCH_RUN_TX"};
+        for (int i = 0; i < 25; ++i) {
+            const bool bar = i == 0;
+            const float width = bar ? 12.0f : 2.0f;
+            const float height = bar ? 1.5f : 2.0f;
+            const auto sprite = Place<Block>(Vector3(2.0f + static_cast<float>(i % 8) * 3.5f,
+                                                     2.0f + static_cast<float>(i / 8) * 3.0f, 0.0f),
+                                             Vector3(1.0f, 1.0f, 1.0f));
+            sprite->AddComponent<Sprite>(ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f), width, height)
+                ->SetTextureResource(textures[i % 5]);
+            sprite->SetAlphaEnabled(true);
+        }
+        const auto fade = Place<Block>(Vector3(15.0f, 8.4375f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+        fade->AddComponent<Sprite>(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 30.0f, 16.875f)
+            ->SetTextureResource(L"BENCH_FADE_TX");
+        fade->SetAlphaEnabled(true);
+    }
+
+    std::shared_ptr<Camera> m_Camera{};
+    float m_Angle = 0.0f;
+};
+
+void RegisterFixtureResources(App& app) {
+    const std::wstring folder = app.GetRelativeDataDirectory() + L"Texture/";
+    const std::pair<const wchar_t*, const wchar_t*> textures[] = {{L"BENCH_BLOCK_TX", L"Block.png"},
+                                                                  {L"BENCH_WALL_TX", L"IronBlock.png"},
+                                                                  {L"BENCH_BALL_TX", L"RedBall.png"},
+                                                                  {L"BENCH_ALTER_TX", L"BlueBall.png"},
+                                                                  {L"BENCH_SKY_TX", L"utyuu1.png"},
+                                                                  {L"BENCH_TIMEBAR_TX", L"TimeBar.png"},
+                                                                  {L"BENCH_NUMBER_TX", L"Number.png"},
+                                                                  {L"BENCH_PHASE_TX", L"Phase.png"},
+                                                                  {L"BENCH_MODE_TX", L"StageSelectMode.png"},
+                                                                  {L"BENCH_RUN_TX", L"RunStart.png"},
+                                                                  {L"BENCH_FADE_TX", L"Black.png"}};
+    for (const auto& [key, file] : textures) {
+        app.RegisterTextureResource(key, folder + file, L"WIC");
+    }
+}
+
+// What the bench plays. A stage builder makes the scene's active stage; the fixture's stands in
+// until the bench loads a real stage file.
+using StageBuilder = std::function<void(SceneBase&)>;
+
+void BuildFixture(SceneBase& scene) {
+    RegisterFixtureResources(*App::GetApp());
+    scene.ResetActiveStage<FixtureStage>();
+}
+
+// A stage with nothing but its view: what a frame costs before anything is drawn.
+class EmptyStage : public Stage {
+public:
+    void Create() override {
+        CreateDefaultRenderTargets();
+        GetComponent<MultiView>()->AddView()->SetParams(gpu::Viewport{0.0f, 0.0f, 960.0f, 540.0f, 0.0f, 1.0f},
+                                                        ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f),
+                                                        CreateObject<Camera>(), CreateObject<MultiLight>());
+        AddPartMarkers(*this);
+    }
+};
+
+void BuildEmpty(SceneBase& scene) {
+    scene.ResetActiveStage<EmptyStage>();
+}
+
+class BenchScene : public SceneBase {};
+
+// ---- the run ----
+
+// Pad 0's left stick over the run: right, up, left, down, a second each, then again.
+platform::RawPadState ScriptedPad(int frame) {
+    platform::RawPadState pad;
+    pad.connected = true;
+    const int phase = (frame / 60) % 4;
+    pad.thumbLX = phase == 0 ? 32767 : phase == 2 ? -32768 : 0;
+    pad.thumbLY = phase == 1 ? 32767 : phase == 3 ? -32768 : 0;
+    return pad;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+double Milliseconds(Instant from, Instant to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Samples {
+    std::array<std::vector<double>, PartCount> parts{};
+    std::vector<double> frame{};
+    std::vector<double> mainThreadCpu{};
+    std::vector<double> processCpu{};
+};
+
+struct Options {
+    bool nullDevice = false;
+    bool emptyStage = false;
+    int frames = 600;
+    int warmup = 60;
+    // Where the last frame's picture goes, as a PPM (none when empty).
+    std::string shot{};
+};
+
+void WriteShot(Stage& stage, const std::string& file) {
+    std::vector<std::uint8_t> rgba;
+    gpu::Context* context = GetCurrentDeviceResources()->GetD3DDeviceContext();
+    if (Failed(context->ReadPixels(stage.GetDefaultRenderTarget()->GetRenderTargetView(), 0, 0, 960, 540,
+                                   &rgba))) {
+        std::fprintf(stderr, "the picture could not be read\n");
+        return;
+    }
+    if (FILE* out = std::fopen(file.c_str(), "wb")) {
+        std::fprintf(out, "P6\n960 540\n255\n");
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            std::fwrite(&rgba[i], 1, 3, out);
+        }
+        std::fclose(out);
+    }
+}
+
+// Plays the scripted frames on the application's scene; the first `warmup` are not counted.
+Samples Play(App& app, platform::Window* window, const StageBuilder& builder, const Options& options,
+             bool finishAtMarks) {
+    platform::ScriptedClock clock;
+    platform::SetClock(&clock);
+    platform::ScriptedPadSource pads;
+    // A new stage for every run, so each plays the same frames.
+    builder(*app.GetSceneBase());
+    g_Clock.finishAtMarks = finishAtMarks;
+    Samples samples;
+    for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
+        if (window) {
+            while (window->PollMessage() == platform::WindowMessage::Other) {
+            }
+        }
+        const auto scene = app.GetSceneBase();
+        const auto stage = scene->GetActiveStage();
+        const double threadCpu = ThreadCpuSeconds();
+        const double processCpu = ProcessCpuSeconds();
+        const Instant start = g_Clock.Mark();
+        pads.SetPad(0, ScriptedPad(frame));
+        app.GetInputState().PollGamepads(pads);
+        clock.AdvanceSeconds(kStep);
+        app.GetStepTimer().Advance([&scene] { scene->UpdateScene(); });
+        const Instant updated = g_Clock.Mark();
+        // The main pass's end marker sits at the eye, so it is the nearest alpha object.
+        const auto eye = stage->GetComponent<MultiView>()->GetView(0)->GetCamera()->GetEye();
+        stage->GetSharedGameObject(L"BenchMainPassEnd")->GetComponent<Transform>()->SetPosition(eye);
+        g_Clock.shadowPassEnd = g_Clock.mainPassEnd = Instant{};
+        scene->DrawScene();
+        const Instant drawn = g_Clock.Mark();
+        if (!finishAtMarks && !options.shot.empty() && frame + 1 == options.warmup + options.frames) {
+            WriteShot(*stage, options.shot);
+        }
+        app.Present(1, 0);
+        const Instant presented = g_Clock.Mark();
+        if (frame < options.warmup) {
+            continue;
+        }
+        samples.parts[Update].push_back(Milliseconds(start, updated));
+        samples.parts[ShadowPass].push_back(Milliseconds(updated, g_Clock.shadowPassEnd));
+        samples.parts[MainPass].push_back(Milliseconds(g_Clock.shadowPassEnd, g_Clock.mainPassEnd));
+        samples.parts[SpritesAndParticles].push_back(Milliseconds(g_Clock.mainPassEnd, drawn));
+        samples.parts[Present].push_back(Milliseconds(drawn, presented));
+        samples.frame.push_back(Milliseconds(start, presented));
+        samples.mainThreadCpu.push_back((ThreadCpuSeconds() - threadCpu) * 1e3);
+        samples.processCpu.push_back((ProcessCpuSeconds() - processCpu) * 1e3);
+    }
+    platform::SetClock(nullptr);
+    return samples;
+}
+
+double Quantile(std::vector<double> values, double q) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void PrintRow(const char* name, const std::vector<double>& values) {
+    std::printf("  %-24s median %7.3f ms   p90 %7.3f ms\n", name, Quantile(values, 0.5),
+                Quantile(values, 0.9));
+}
+
+int Run(const Options& options) {
+    if (Failed(platform::StartPlatform())) {
+        return 1;
+    }
+    std::unique_ptr<platform::SdlWindow> window;
+    if (!options.nullDevice) {
+        window = platform::SdlWindow::Create({L"MORROWGATE", 0, 0, 960, 540});
+        if (!window) {
+            platform::StopPlatform();
+            return 1;
+        }
+        window->Show();
+    }
+    gpu::SetDefaultBackend(options.nullDevice ? gpu::BackendKind::Null : gpu::BackendKind::OpenGL);
+    int result = 0;
+    try {
+        auto& app = App::GetApp(window.get(), !options.nullDevice, 960, 540);
+        app->SetFramePacing(false);
+        PhysicsServices::SetFrameSecondsSource([] { return App::GetApp()->GetFrameSeconds(); });
+        app->GetDeviceResources()->GetD3DDeviceContext()->SetLogging(false);
+        const StageBuilder builder =
+            options.emptyStage ? StageBuilder(BuildEmpty) : StageBuilder(BuildFixture);
+        app->AddScene<BenchScene>();
+
+        std::printf("%s, %s, %d frames after %d of warm-up, 960 x 540\n",
+                    options.emptyStage ? "empty stage" : "stage-like fixture",
+                    options.nullDevice ? "null device (the logic alone)" : "OpenGL", options.frames,
+                    options.warmup);
+        const Samples whole = Play(*app, window.get(), builder, options, false);
+        std::printf("frame as the game runs it:\n");
+        PrintRow("whole frame", whole.frame);
+        for (int part = 0; part < PartCount; ++part) {
+            PrintRow(kPartNames[part], whole.parts[static_cast<std::size_t>(part)]);
+        }
+        PrintRow("main thread CPU", whole.mainThreadCpu);
+        PrintRow("process CPU", whole.processCpu);
+        if (!options.nullDevice) {
+            const Samples split = Play(*app, window.get(), builder, options, true);
+            std::printf("parts with the device finished at each part's end:\n");
+            PrintRow("whole frame", split.frame);
+            for (int part = 0; part < PartCount; ++part) {
+                PrintRow(kPartNames[part], split.parts[static_cast<std::size_t>(part)]);
+            }
+        }
+    } catch (const BaseException& e) {
+        std::fprintf(stderr, "%s\n", platform::WideToUtf8(e.GetText()).c_str());
+        result = 1;
+    }
+    PhysicsServices::SetFrameSecondsSource(nullptr);
+    App::DeleteApp();
+    window.reset();
+    platform::StopPlatform();
+    return result;
+}
+
+} // namespace
+} // namespace tessera
+
+int main(int argc, char** argv) {
+    tessera::Options options;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--null") == 0) {
+            options.nullDevice = true;
+        } else if (std::strcmp(argv[i], "--empty") == 0) {
+            options.emptyStage = true;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
+            options.shot = argv[++i];
+        } else if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) {
+            options.warmup = std::max(0, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(
+                stderr,
+                "usage: Frame_bench [--null] [--empty] [--frames N] [--warmup N] [--shot FILE.ppm]\n");
+            return 2;
+        }
+    }
+    // The build tree's media, as the game finds them beside its executable.
+    tessera::App::SetModuleFilePath(tessera::platform::Utf8ToWide(MORROWGATE_BUILD_DIR "/morrowgate"));
+    if (chdir(MORROWGATE_BUILD_DIR) != 0) {
+        std::perror(MORROWGATE_BUILD_DIR);
+        return 1;
+    }
+    return tessera::Run(options);
+}
