@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/TextConv.h"
+#include "platform/gpu/GlBackend.h"
 
 #include <SDL.h>
 
@@ -40,6 +41,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc) {
         return nullptr;
     }
     const std::string title = WideToUtf8(desc.title);
+    gpu::RequestWindowBuffers();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width, desc.height,
                                           SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (!window) {

@@ -104,8 +104,9 @@ float ShadowMapRenderTarget::GetShadowMapDimension() const {
 }
 
 void ShadowMapRenderTarget::ClearRenderTarget() {
-    GetCurrentDeviceResources()->GetD3DDeviceContext()->ClearDepthStencilView(pImpl->m_DepthStencilView.get(),
-                                                                              gpu::ClearFlag::Depth, 1.0f, 0);
+    // The stencil is never used; clearing it with the depth takes the rasterizer's fast clear.
+    GetCurrentDeviceResources()->GetD3DDeviceContext()->ClearDepthStencilView(
+        pImpl->m_DepthStencilView.get(), gpu::ClearFlag::Depth | gpu::ClearFlag::Stencil, 1.0f, 0);
 }
 
 void ShadowMapRenderTarget::StartRenderTarget() {
@@ -170,15 +171,11 @@ DefaultRenderTarget::DefaultRenderTarget(const std::shared_ptr<Stage>& stage)
             L"pD3D11Device->CreateRenderTargetView(pBackBuffer.Get(), nullptr, &m_D3D11RenderTargetView)",
             function);
     }
-    gpu::Texture2DDesc descDepth;
-    descDepth.width = resources->GetWidth();
-    descDepth.height = resources->GetHeight();
-    descDepth.mipLevels = 1;
-    descDepth.arraySize = 1;
-    descDepth.format = gpu::Format::D24_UNORM_S8_UINT;
-    descDepth.usage = gpu::Usage::Default;
-    descDepth.bindFlags = gpu::BindFlag::DepthStencil;
-    if (Failed(device->CreateTexture2D(descDepth, nullptr, &pImpl->m_DepthStencil))) {
+    // The swap chain's own 24/8 depth buffer of the application's size: drawn together with the
+    // back buffer, both can be the window's buffers.
+    if (Failed(swapChain->GetDepthBuffer(&pImpl->m_DepthStencil)) ||
+        pImpl->m_DepthStencil->GetDesc().width != resources->GetWidth() ||
+        pImpl->m_DepthStencil->GetDesc().height != resources->GetHeight()) {
         throw BaseException(L"DX11深度テクスチャの作成失敗の作成に失敗しました。",
                             L"pD3D11Device->CreateTexture2D(&descDepth, nullptr, &m_DepthStencil)", function);
     }
@@ -221,7 +218,8 @@ void DefaultRenderTarget::ClearRenderTarget() {
     context->SetViewports(1, &viewport);
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     context->ClearRenderTargetView(pImpl->m_D3D11RenderTargetView.get(), black);
-    context->ClearDepthStencilView(pImpl->m_DepthStencilView.get(), gpu::ClearFlag::Depth, 1.0f, 0);
+    context->ClearDepthStencilView(pImpl->m_DepthStencilView.get(),
+                                   gpu::ClearFlag::Depth | gpu::ClearFlag::Stencil, 1.0f, 0);
 }
 
 void DefaultRenderTarget::StartRenderTarget() {

@@ -65,6 +65,8 @@ GlBackend::~GlBackend() {
         }
         m_Framebuffers.clear();
         glDeleteFramebuffers(1, &m_BackBufferRead);
+        glDeleteFramebuffers(1, &m_NoTargets);
+        m_BackBufferDepth.reset();
         glDeleteVertexArrays(1, &m_VertexArray);
         glDeleteProgramPipelines(1, &m_Pipeline);
     }
@@ -94,6 +96,7 @@ HRESULT GlBackend::Initialize(const DeviceOptions& options) {
     m_VideoStarted = true;
     m_Window = static_cast<SDL_Window*>(options.window);
     if (!m_Window) {
+        RequestWindowBuffers();
         m_Window = SDL_CreateWindow("MORROWGATE", 0, 0, static_cast<int>(options.backBufferWidth),
                                     static_cast<int>(options.backBufferHeight),
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -134,16 +137,25 @@ HRESULT GlBackend::Initialize(const DeviceOptions& options) {
     glCreateVertexArrays(1, &m_VertexArray);
     glBindVertexArray(m_VertexArray);
 
-    TextureDesc back;
-    back.dimension = TextureDimension::Texture2D;
-    back.width = options.backBufferWidth;
-    back.height = options.backBufferHeight;
-    back.format = Format::R8G8B8A8_UNORM;
-    back.bindFlags = BindFlag::RenderTarget | BindFlag::ShaderResource;
-    m_BackBuffer = std::make_shared<GlTexture>(back, m_Life);
+    m_BackBuffer = std::make_shared<GlTexture>(
+        BackBufferDesc(options.backBufferWidth, options.backBufferHeight), m_Life);
+    m_BackBufferDepth = std::make_shared<GlTexture>(
+        BackBufferDepthDesc(options.backBufferWidth, options.backBufferHeight), m_Life);
     glCreateFramebuffers(1, &m_BackBufferRead);
     glNamedFramebufferTexture(m_BackBufferRead, GL_COLOR_ATTACHMENT0, m_BackBuffer->m_Name, 0);
     glNamedFramebufferReadBuffer(m_BackBufferRead, GL_COLOR_ATTACHMENT0);
+    glCreateFramebuffers(1, &m_NoTargets);
+    glNamedFramebufferParameteri(m_NoTargets, GL_FRAMEBUFFER_DEFAULT_WIDTH,
+                                 static_cast<GLint>(options.backBufferWidth));
+    glNamedFramebufferParameteri(m_NoTargets, GL_FRAMEBUFFER_DEFAULT_HEIGHT,
+                                 static_cast<GLint>(options.backBufferHeight));
+    // The window can hold the back buffer only with a depth-stencil buffer like its own.
+    GLint depthBits = 0, stencilBits = 0;
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                               &stencilBits);
+    m_WindowHasDepthStencil = depthBits == 24 && stencilBits == 8;
+    ChooseTarget();
 
     // The pipeline starts in the state a fresh context has.
     static const BoundState empty{};
@@ -381,33 +393,60 @@ HRESULT GlBackend::ReflectConstantBlocks(DeviceObject& shader, std::vector<Const
     return S_OK;
 }
 
-HRESULT GlBackend::Present(std::uint32_t, std::uint32_t) {
+void GlBackend::ChooseTarget() {
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_Window, &drawableWidth, &drawableHeight);
-    const auto width = static_cast<int>(m_BackBuffer->GetDesc().width);
-    const auto height = static_cast<int>(m_BackBuffer->GetDesc().height);
-    // Scale to the drawable, keeping the aspect; bars stay black.
-    int outWidth = drawableWidth, outHeight = drawableWidth * height / std::max(1, width);
-    if (outHeight > drawableHeight) {
-        outHeight = drawableHeight;
-        outWidth = drawableHeight * width / std::max(1, height);
+    const bool intoWindow = m_WindowAllowed && m_WindowHasDepthStencil &&
+                            drawableWidth == static_cast<int>(m_BackBuffer->GetDesc().width) &&
+                            drawableHeight == static_cast<int>(m_BackBuffer->GetDesc().height);
+    if (intoWindow == m_IntoWindow) {
+        return;
     }
-    const int left = (drawableWidth - outWidth) / 2;
-    const int bottom = (drawableHeight - outHeight) / 2;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glClearNamedFramebufferfv(0, GL_COLOR, 0, black);
-    // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
-    glBlitNamedFramebuffer(m_BackBufferRead, 0, 0, 0, width, height, left, bottom + outHeight,
-                           left + outWidth, bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Owed clears stay with the textures; the window's buffers start the next frame cleared anew.
+    m_IntoWindow = intoWindow;
+    m_BoundFramebuffer = ~0u;
+    static const BoundState empty{};
+    ApplyRenderTargets(m_Bound ? *m_Bound : empty);
+}
+
+void GlBackend::SetDrawIntoWindow(bool allowed) {
+    m_WindowAllowed = allowed;
+    ChooseTarget();
+}
+
+HRESULT GlBackend::Present(std::uint32_t, std::uint32_t) {
+    SettleClears(m_BackBuffer->m_Name);
+    if (!m_IntoWindow) {
+        int drawableWidth = 0, drawableHeight = 0;
+        SDL_GL_GetDrawableSize(m_Window, &drawableWidth, &drawableHeight);
+        const auto width = static_cast<int>(m_BackBuffer->GetDesc().width);
+        const auto height = static_cast<int>(m_BackBuffer->GetDesc().height);
+        // Scale to the drawable, keeping the aspect; bars stay black.
+        int outWidth = drawableWidth, outHeight = drawableWidth * height / std::max(1, width);
+        if (outHeight > drawableHeight) {
+            outHeight = drawableHeight;
+            outWidth = drawableHeight * width / std::max(1, height);
+        }
+        const int left = (drawableWidth - outWidth) / 2;
+        const int bottom = (drawableHeight - outHeight) / 2;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        m_BoundFramebuffer = ~0u;
+        glDisable(GL_SCISSOR_TEST);
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glClearNamedFramebufferfv(0, GL_COLOR, 0, black);
+        // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
+        glBlitNamedFramebuffer(m_BackBufferRead, 0, 0, 0, width, height, left, bottom + outHeight,
+                               left + outWidth, bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     SDL_GL_SwapWindow(m_Window);
+    ChooseTarget();
     static const BoundState empty{};
     const BoundState& bound = m_Bound ? *m_Bound : empty;
-    ApplyRenderTargets(bound);
-    ApplyBlend(bound);
-    ApplyRasterizer(bound);
+    if (m_BoundFramebuffer == ~0u) {
+        ApplyRenderTargets(bound);
+    }
+    RestoreMasks();
 
     if (m_Pacing) {
         const auto period = std::chrono::microseconds(16667);
@@ -427,7 +466,13 @@ HRESULT GlBackend::SetFullscreenState(bool fullScreen) {
         return E_FAIL;
     }
     m_FullScreen = fullScreen;
+    ChooseTarget();
     return S_OK;
+}
+
+void RequestWindowBuffers() {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 HRESULT CreateGlBackend(const DeviceOptions& options, std::shared_ptr<Backend>& out) {

@@ -1,7 +1,16 @@
 #pragma once
 // The OpenGL 4.5 backend. Conventions that make the framework's matrices, winding and
-// viewports work unchanged: clip control upper-left with depth 0..1, clockwise front faces,
-// and an offscreen back buffer shown flipped on Present.
+// viewports work unchanged: clip control upper-left with depth 0..1 and clockwise front faces
+// for offscreen targets. While the window's drawable is the back buffer's size, the back buffer
+// and its depth buffer are the window's own (clip control lower-left and the viewports flipped
+// while it is bound; facing follows the clip origin, so windings stay); otherwise the back
+// buffer is offscreen and Present scales it into the window, letterboxed. The window keeps no
+// alpha (an alpha visual would let a compositor show through the picture), so its back buffer
+// reads back opaque; nothing blends by the destination's alpha.
+//
+// Clears wait for their target to be bound, so they are issued on the bound framebuffer at the
+// start of its work (llvmpipe then clears tiles as it renders them instead of flushing the work
+// in progress); a target read any other way first gets the clears it is owed.
 
 #include "platform/gpu/GlObjects.h"
 #include "platform/gpu/GpuBackend.h"
@@ -66,6 +75,9 @@ public:
     void Finish() override { glFinish(); }
 
     std::shared_ptr<Texture> GetBackBuffer() override { return m_BackBuffer; }
+    std::shared_ptr<Texture> GetBackBufferDepth() override { return m_BackBufferDepth; }
+    void SetDrawIntoWindow(bool allowed) override;
+    bool IsDrawingIntoWindow() const override { return m_IntoWindow; }
     HRESULT Present(std::uint32_t syncInterval, std::uint32_t flags) override;
     HRESULT SetFullscreenState(bool fullScreen) override;
     bool GetFullscreenState() const override { return m_FullScreen; }
@@ -75,9 +87,40 @@ public:
     void ForgetTexture(GLuint name);
 
 private:
-    // Framebuffer of up to eight colour views and one depth view, made on first use.
-    GLuint FramebufferFor(const std::array<RenderTargetView*, kRenderTargetSlots>& colors,
-                          DepthStencilView* depth);
+    // Texture name and mip of up to eight colour views, then of the depth view.
+    using AttachmentKey = std::array<GLuint, 2 * kRenderTargetSlots + 2>;
+    static constexpr std::size_t kDepthKey = 2 * kRenderTargetSlots;
+
+    // A clear owed to one mip of a texture until a framebuffer holding it is bound.
+    struct PendingClear {
+        GLuint texture = 0;
+        GLuint mip = 0;
+        bool color = false;
+        std::array<float, 4> rgba{};
+        bool depth = false;
+        float depthValue = 1.0f;
+        bool stencil = false;
+        GLint stencilValue = 0;
+        bool hasStencil = false;
+    };
+
+    static AttachmentKey KeyFor(const std::array<RenderTargetView*, kRenderTargetSlots>& colors,
+                                DepthStencilView* depth);
+    // Framebuffer of up to eight colour views and one depth view, made on first use; 0 (the
+    // window's) for the back buffer and its depth buffer while frames draw into the window.
+    GLuint FramebufferFor(const AttachmentKey& key, bool depthHasStencil);
+    bool IsWindowKey(const AttachmentKey& key) const;
+    void BindDrawFramebuffer(GLuint framebuffer, const AttachmentKey& key);
+    // Decides from the drawable's size where the coming frames draw.
+    void ChooseTarget();
+    PendingClear& PendingFor(GLuint texture, GLuint mip);
+    // Issues the clears on the framebuffer's attachments, clears ignoring masks and scissor.
+    void IssueClears(GLuint framebuffer, const AttachmentKey& key, std::vector<PendingClear>& clears);
+    // The clears owed to a texture that is about to be read, on a framebuffer of its own.
+    void SettleClears(GLuint texture);
+    void RestoreMasks();
+    void ReadWindow(GLenum format, GLenum type, std::size_t texelBytes, std::uint32_t x, std::uint32_t y,
+                    std::uint32_t width, std::uint32_t height, void* out);
     void ApplyBlend(const BoundState& state);
     void ApplyDepthStencil(const BoundState& state);
     void ApplyRasterizer(const BoundState& state);
@@ -102,7 +145,18 @@ private:
     GLuint m_VertexArray = 0;
     std::uint32_t m_EnabledAttributes = 0;
     std::shared_ptr<GlTexture> m_BackBuffer{};
+    std::shared_ptr<GlTexture> m_BackBufferDepth{};
     GLuint m_BackBufferRead = 0;
+    // Bound when no target is: draws then reach nothing, as they would without targets.
+    GLuint m_NoTargets = 0;
+    bool m_WindowAllowed = true;
+    bool m_WindowHasDepthStencil = false;
+    bool m_IntoWindow = false;
+    // The draw framebuffer bound now and what it holds (~0u: not known).
+    GLuint m_BoundFramebuffer = ~0u;
+    bool m_ClipLowerLeft = false;
+    AttachmentKey m_BoundKey{};
+    std::vector<PendingClear> m_PendingClears{};
     const BoundState* m_Bound = nullptr;
     // What GL holds now, so unchanged slots cost no call.
     std::array<GLuint, kPixelBlockBase + kConstantBufferSlots> m_BoundBlocks{};
@@ -110,5 +164,9 @@ private:
     std::array<GLuint, kSamplerSlots> m_BoundSamplers{};
     std::map<std::array<GLuint, 2 * kRenderTargetSlots + 2>, GLuint> m_Framebuffers{};
 };
+
+// Asks SDL for the window buffers the back buffer can live in (24-bit depth, 8-bit stencil);
+// call before the window is made.
+void RequestWindowBuffers();
 
 } // namespace tessera::gpu

@@ -198,17 +198,23 @@ void GlBackend::ForgetTexture(GLuint name) {
             uses = uses || key[i] == name;
         }
         if (uses) {
+            if (m_BoundFramebuffer == it->second) {
+                m_BoundFramebuffer = ~0u;
+            }
             glDeleteFramebuffers(1, &it->second);
             it = m_Framebuffers.erase(it);
         } else {
             ++it;
         }
     }
+    m_PendingClears.erase(std::remove_if(m_PendingClears.begin(), m_PendingClears.end(),
+                                         [name](const PendingClear& clear) { return clear.texture == name; }),
+                          m_PendingClears.end());
 }
 
-GLuint GlBackend::FramebufferFor(const std::array<RenderTargetView*, kRenderTargetSlots>& colors,
-                                 DepthStencilView* depth) {
-    std::array<GLuint, 2 * kRenderTargetSlots + 2> key{};
+GlBackend::AttachmentKey GlBackend::KeyFor(const std::array<RenderTargetView*, kRenderTargetSlots>& colors,
+                                           DepthStencilView* depth) {
+    AttachmentKey key{};
     for (std::uint32_t i = 0; i < kRenderTargetSlots; ++i) {
         if (colors[i]) {
             key[2 * i] = static_cast<GlTexture*>(colors[i]->GetTexture())->m_Name;
@@ -216,8 +222,30 @@ GLuint GlBackend::FramebufferFor(const std::array<RenderTargetView*, kRenderTarg
         }
     }
     if (depth) {
-        key[2 * kRenderTargetSlots] = static_cast<GlTexture*>(depth->GetTexture())->m_Name;
-        key[2 * kRenderTargetSlots + 1] = depth->GetDesc().mipSlice;
+        key[kDepthKey] = static_cast<GlTexture*>(depth->GetTexture())->m_Name;
+        key[kDepthKey + 1] = depth->GetDesc().mipSlice;
+    }
+    return key;
+}
+
+bool GlBackend::IsWindowKey(const AttachmentKey& key) const {
+    if (!m_IntoWindow) {
+        return false;
+    }
+    const bool color = key[0] != 0;
+    const bool depth = key[kDepthKey] != 0;
+    for (std::size_t i = 1; i < kDepthKey; ++i) {
+        if (key[i] != 0) {
+            return false;
+        }
+    }
+    return (color || depth) && (!color || key[0] == m_BackBuffer->m_Name) &&
+           (!depth || (key[kDepthKey] == m_BackBufferDepth->m_Name && key[kDepthKey + 1] == 0));
+}
+
+GLuint GlBackend::FramebufferFor(const AttachmentKey& key, bool depthHasStencil) {
+    if (IsWindowKey(key)) {
+        return 0;
     }
     auto found = m_Framebuffers.find(key);
     if (found != m_Framebuffers.end()) {
@@ -228,25 +256,137 @@ GLuint GlBackend::FramebufferFor(const std::array<RenderTargetView*, kRenderTarg
     std::array<GLenum, kRenderTargetSlots> drawBuffers{};
     for (std::uint32_t i = 0; i < kRenderTargetSlots; ++i) {
         drawBuffers[i] = GL_NONE;
-        if (colors[i]) {
+        if (key[2 * i] != 0) {
             glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + i, key[2 * i],
                                       static_cast<GLint>(key[2 * i + 1]));
             drawBuffers[i] = GL_COLOR_ATTACHMENT0 + i;
         }
     }
     glNamedFramebufferDrawBuffers(framebuffer, kRenderTargetSlots, drawBuffers.data());
-    glNamedFramebufferReadBuffer(framebuffer, colors[0] ? GL_COLOR_ATTACHMENT0 : GL_NONE);
-    if (depth) {
-        const Format format = depth->GetDesc().format;
-        const GLenum attachment =
-            format == Format::D24_UNORM_S8_UINT || format == Format::D32_FLOAT_S8X24_UINT
-                ? GL_DEPTH_STENCIL_ATTACHMENT
-                : GL_DEPTH_ATTACHMENT;
-        glNamedFramebufferTexture(framebuffer, attachment, key[2 * kRenderTargetSlots],
-                                  static_cast<GLint>(key[2 * kRenderTargetSlots + 1]));
+    glNamedFramebufferReadBuffer(framebuffer, key[0] != 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+    if (key[kDepthKey] != 0) {
+        glNamedFramebufferTexture(framebuffer,
+                                  depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  key[kDepthKey], static_cast<GLint>(key[kDepthKey + 1]));
     }
     m_Framebuffers.emplace(key, framebuffer);
     return framebuffer;
+}
+
+void GlBackend::BindDrawFramebuffer(GLuint framebuffer, const AttachmentKey& key) {
+    const bool wasWindow = m_BoundFramebuffer == 0;
+    const bool depthChanged = (m_BoundKey[kDepthKey] == 0) != (key[kDepthKey] == 0);
+    if (framebuffer != m_BoundFramebuffer) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        m_BoundFramebuffer = framebuffer;
+    }
+    m_BoundKey = key;
+    static const BoundState empty{};
+    const BoundState& bound = m_Bound ? *m_Bound : empty;
+    if ((framebuffer == 0) != m_ClipLowerLeft) {
+        // The window's row 0 is its bottom.
+        m_ClipLowerLeft = framebuffer == 0;
+        glClipControl(m_ClipLowerLeft ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        ApplyViewports(bound);
+    }
+    if (framebuffer == 0 && (depthChanged || !wasWindow)) {
+        ApplyDepthStencil(bound); // The window's depth buffer stays out of colour-only drawing.
+    }
+    if (m_PendingClears.empty()) {
+        return;
+    }
+    std::vector<PendingClear> owed;
+    for (auto it = m_PendingClears.begin(); it != m_PendingClears.end();) {
+        bool attached = false;
+        for (std::size_t i = 0; i < key.size(); i += 2) {
+            attached = attached || (key[i] == it->texture && key[i + 1] == it->mip);
+        }
+        if (attached) {
+            owed.push_back(*it);
+            it = m_PendingClears.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    IssueClears(framebuffer, key, owed);
+}
+
+void GlBackend::IssueClears(GLuint framebuffer, const AttachmentKey& key, std::vector<PendingClear>& clears) {
+    if (clears.empty()) {
+        return;
+    }
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (GLuint i = 1; i < kRenderTargetSlots; ++i) {
+        glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    for (const PendingClear& clear : clears) {
+        if (clear.color) {
+            for (GLint slot = 0; slot < static_cast<GLint>(kRenderTargetSlots); ++slot) {
+                if (key[2 * static_cast<std::size_t>(slot)] == clear.texture &&
+                    key[2 * static_cast<std::size_t>(slot) + 1] == clear.mip) {
+                    glClearNamedFramebufferfv(framebuffer, GL_COLOR, slot, clear.rgba.data());
+                }
+            }
+        }
+        if (key[kDepthKey] != clear.texture || key[kDepthKey + 1] != clear.mip) {
+            continue;
+        }
+        // Depth and stencil together hit llvmpipe's fast clear; depth alone of a depth-stencil
+        // buffer does not.
+        if (clear.depth && clear.stencil) {
+            glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, clear.depthValue, clear.stencilValue);
+        } else if (clear.depth) {
+            glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &clear.depthValue);
+        } else if (clear.stencil) {
+            glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &clear.stencilValue);
+        }
+    }
+    RestoreMasks();
+}
+
+void GlBackend::RestoreMasks() {
+    static const BoundState empty{};
+    const BoundState& bound = m_Bound ? *m_Bound : empty;
+    ApplyBlend(bound);
+    ApplyDepthStencil(bound);
+    ApplyRasterizer(bound);
+}
+
+GlBackend::PendingClear& GlBackend::PendingFor(GLuint texture, GLuint mip) {
+    for (PendingClear& clear : m_PendingClears) {
+        if (clear.texture == texture && clear.mip == mip) {
+            return clear;
+        }
+    }
+    PendingClear clear;
+    clear.texture = texture;
+    clear.mip = mip;
+    m_PendingClears.push_back(clear);
+    return m_PendingClears.back();
+}
+
+void GlBackend::SettleClears(GLuint texture) {
+    for (std::size_t i = 0; i < m_PendingClears.size();) {
+        if (m_PendingClears[i].texture != texture) {
+            ++i;
+            continue;
+        }
+        std::vector<PendingClear> owed{m_PendingClears[i]};
+        m_PendingClears.erase(m_PendingClears.begin() + static_cast<std::ptrdiff_t>(i));
+        const PendingClear& clear = owed.front();
+        AttachmentKey key{};
+        if (clear.color) {
+            key[0] = clear.texture;
+            key[1] = clear.mip;
+        } else {
+            key[kDepthKey] = clear.texture;
+            key[kDepthKey + 1] = clear.mip;
+        }
+        IssueClears(FramebufferFor(key, clear.hasStencil), key, owed);
+    }
 }
 
 void GlBackend::ApplyBlend(const BoundState& state) {
@@ -276,14 +416,16 @@ void GlBackend::ApplyBlend(const BoundState& state) {
 void GlBackend::ApplyDepthStencil(const BoundState& state) {
     const DepthStencilDesc& desc =
         state.depthStencilState ? state.depthStencilState->GetDesc() : DefaultDepthStencilDesc();
-    if (desc.depthEnable) {
+    // Without a depth view the window's own depth buffer takes no part.
+    const bool windowWithoutDepth = m_BoundFramebuffer == 0 && m_BoundKey[kDepthKey] == 0;
+    if (desc.depthEnable && !windowWithoutDepth) {
         glEnable(GL_DEPTH_TEST);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
     glDepthMask(desc.depthWriteMask == DepthWriteMask::All ? GL_TRUE : GL_FALSE);
     glDepthFunc(ComparisonToGl(desc.depthFunc));
-    if (desc.stencilEnable) {
+    if (desc.stencilEnable && !windowWithoutDepth) {
         glEnable(GL_STENCIL_TEST);
     } else {
         glDisable(GL_STENCIL_TEST);
@@ -331,18 +473,39 @@ void GlBackend::ApplyRasterizer(const BoundState& state) {
 
 void GlBackend::ApplyRenderTargets(const BoundState& state) {
     std::array<RenderTargetView*, kRenderTargetSlots> colors{};
-    bool any = state.depthStencil != nullptr;
     for (std::uint32_t i = 0; i < kRenderTargetSlots; ++i) {
         colors[i] = state.renderTargets[i].get();
-        any = any || colors[i];
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, any ? FramebufferFor(colors, state.depthStencil.get()) : 0);
+    const AttachmentKey key = KeyFor(colors, state.depthStencil.get());
+    if (key == AttachmentKey{}) {
+        BindDrawFramebuffer(m_NoTargets, key);
+        return;
+    }
+    const DepthStencilView* depth = state.depthStencil.get();
+    const bool hasStencil = depth && (depth->GetDesc().format == Format::D24_UNORM_S8_UINT ||
+                                      depth->GetDesc().format == Format::D32_FLOAT_S8X24_UINT);
+    GLuint framebuffer = FramebufferFor(key, hasStencil);
+    if (framebuffer == 0 && key[0] == 0) {
+        // The window's depth buffer without its colour: the copy in the texture takes the drawing.
+        const auto found = m_Framebuffers.find(key);
+        if (found == m_Framebuffers.end()) {
+            m_IntoWindow = false;
+            framebuffer = FramebufferFor(key, hasStencil);
+            m_IntoWindow = true;
+        } else {
+            framebuffer = found->second;
+        }
+    }
+    BindDrawFramebuffer(framebuffer, key);
 }
 
 void GlBackend::ApplyViewports(const BoundState& state) {
+    const auto windowHeight = static_cast<float>(m_BackBuffer->GetDesc().height);
     for (std::size_t i = 0; i < state.viewports.size(); ++i) {
         const Viewport& v = state.viewports[i];
-        glViewportIndexedf(static_cast<GLuint>(i), v.topLeftX, v.topLeftY, v.width, v.height);
+        // The window counts rows from its bottom.
+        const float y = m_ClipLowerLeft ? windowHeight - v.topLeftY - v.height : v.topLeftY;
+        glViewportIndexedf(static_cast<GLuint>(i), v.topLeftX, y, v.width, v.height);
         glDepthRangeIndexed(static_cast<GLuint>(i), v.minDepth, v.maxDepth);
     }
 }
@@ -364,6 +527,9 @@ void GlBackend::ApplyState(const BoundState& state, StateChange change) {
     case StateChange::ShaderResources:
         for (GLuint i = 0; i < kGlTextureUnits; ++i) {
             const auto& view = state.pixelResources[i];
+            if (view && !m_PendingClears.empty()) {
+                SettleClears(static_cast<GlTexture*>(view->GetTexture())->m_Name);
+            }
             BindIfChanged(m_BoundTextures[i], view ? static_cast<GlShaderView*>(view.get())->m_Name : 0,
                           [i](GLuint name) { glBindTextureUnit(i, name); });
         }
@@ -516,6 +682,7 @@ void GlBackend::WriteTexture(GlTexture& texture, std::uint32_t mip, std::uint32_
 
 void GlBackend::UploadTexture(Texture& texture, std::uint32_t subresource, const Box& box, const void* data,
                               std::uint32_t rowPitch, std::uint32_t depthPitch) {
+    SettleClears(static_cast<GlTexture&>(texture).m_Name);
     const std::uint32_t mips = texture.GetDesc().mipLevels;
     WriteTexture(static_cast<GlTexture&>(texture), subresource % mips, subresource / mips, box, data,
                  rowPitch, depthPitch);
@@ -584,51 +751,73 @@ void GlBackend::Draw(const BoundState& state, bool indexed, std::uint32_t count,
 }
 
 void GlBackend::ClearRenderTarget(RenderTargetView& view, const float color[4]) {
-    std::array<RenderTargetView*, kRenderTargetSlots> colors{};
-    colors[0] = &view;
-    const GLuint framebuffer = FramebufferFor(colors, nullptr);
-    // Clears ignore the write mask and the scissor.
-    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, color);
-    static const BoundState empty{};
-    const BoundState& bound = m_Bound ? *m_Bound : empty;
-    ApplyBlend(bound);
-    ApplyRasterizer(bound);
+    PendingClear& clear =
+        PendingFor(static_cast<GlTexture*>(view.GetTexture())->m_Name, view.GetDesc().mipSlice);
+    clear.color = true;
+    clear.rgba = {color[0], color[1], color[2], color[3]};
+    // Owed to the bound framebuffer: issued now, at the start of its work or after it.
+    if (m_BoundFramebuffer != ~0u) {
+        BindDrawFramebuffer(m_BoundFramebuffer, m_BoundKey);
+    }
 }
 
 void GlBackend::ClearDepthStencil(DepthStencilView& view, std::uint32_t flags, float depth,
                                   std::uint8_t stencil) {
-    const GLuint framebuffer = FramebufferFor({}, &view);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glDisable(GL_SCISSOR_TEST);
-    const float clamped = std::clamp(depth, 0.0f, 1.0f);
     const bool hasStencil = view.GetDesc().format == Format::D24_UNORM_S8_UINT ||
                             view.GetDesc().format == Format::D32_FLOAT_S8X24_UINT;
-    if ((flags & ClearFlag::Depth) != 0 && (flags & ClearFlag::Stencil) != 0 && hasStencil) {
-        glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, clamped, stencil);
-    } else if ((flags & ClearFlag::Depth) != 0) {
-        glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &clamped);
-    } else if ((flags & ClearFlag::Stencil) != 0 && hasStencil) {
-        const GLint value = stencil;
-        glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &value);
+    const bool clearDepth = (flags & ClearFlag::Depth) != 0;
+    const bool clearStencil = (flags & ClearFlag::Stencil) != 0 && hasStencil;
+    if (!clearDepth && !clearStencil) {
+        return;
     }
-    static const BoundState empty{};
-    const BoundState& bound = m_Bound ? *m_Bound : empty;
-    ApplyDepthStencil(bound);
-    ApplyRasterizer(bound);
+    PendingClear& clear =
+        PendingFor(static_cast<GlTexture*>(view.GetTexture())->m_Name, view.GetDesc().mipSlice);
+    clear.hasStencil = hasStencil;
+    if (clearDepth) {
+        clear.depth = true;
+        clear.depthValue = std::clamp(depth, 0.0f, 1.0f);
+    }
+    if (clearStencil) {
+        clear.stencil = true;
+        clear.stencilValue = stencil;
+    }
+    if (m_BoundFramebuffer != ~0u) {
+        BindDrawFramebuffer(m_BoundFramebuffer, m_BoundKey);
+    }
+}
+
+void GlBackend::ReadWindow(GLenum format, GLenum type, std::size_t texelBytes, std::uint32_t x,
+                           std::uint32_t y, std::uint32_t width, std::uint32_t height, void* out) {
+    // The window's rows run bottom to top.
+    const auto windowHeight = m_BackBuffer->GetDesc().height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(static_cast<GLint>(x), static_cast<GLint>(windowHeight - y - height),
+                 static_cast<GLsizei>(width), static_cast<GLsizei>(height), format, type, out);
+    const std::size_t row = texelBytes * width;
+    std::vector<std::uint8_t> swap(row);
+    auto* bytes = static_cast<std::uint8_t*>(out);
+    for (std::uint32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(swap.data(), bytes + top * row, row);
+        std::memcpy(bytes + top * row, bytes + bottom * row, row);
+        std::memcpy(bytes + bottom * row, swap.data(), row);
+    }
 }
 
 HRESULT GlBackend::ReadPixels(RenderTargetView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                               std::uint32_t height, std::vector<std::uint8_t>& rgba) {
+    SettleClears(static_cast<GlTexture*>(view.GetTexture())->m_Name);
     std::array<RenderTargetView*, kRenderTargetSlots> colors{};
     colors[0] = &view;
-    const GLuint framebuffer = FramebufferFor(colors, nullptr);
+    const GLuint framebuffer = FramebufferFor(KeyFor(colors, nullptr), false);
     rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (framebuffer == 0) {
+        ReadWindow(GL_RGBA, GL_UNSIGNED_BYTE, 4, x, y, width, height, rgba.data());
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadPixels(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
+                     static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
 }
@@ -636,11 +825,17 @@ HRESULT GlBackend::ReadPixels(RenderTargetView& view, std::uint32_t x, std::uint
 HRESULT GlBackend::ReadDepth(DepthStencilView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                              std::uint32_t height, std::vector<float>& depth) {
     auto* texture = static_cast<GlTexture*>(view.GetTexture());
+    SettleClears(texture->m_Name);
     depth.assign(static_cast<std::size_t>(width) * height, 0.0f);
-    glGetTextureSubImage(texture->m_Name, static_cast<GLint>(view.GetDesc().mipSlice), static_cast<GLint>(x),
-                         static_cast<GLint>(y), 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
-                         1, GL_DEPTH_COMPONENT, GL_FLOAT, static_cast<GLsizei>(depth.size() * sizeof(float)),
-                         depth.data());
+    if (FramebufferFor(KeyFor({}, &view), true) == 0) {
+        ReadWindow(GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(float), x, y, width, height, depth.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    } else {
+        glGetTextureSubImage(texture->m_Name, static_cast<GLint>(view.GetDesc().mipSlice),
+                             static_cast<GLint>(x), static_cast<GLint>(y), 0, static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height), 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                             static_cast<GLsizei>(depth.size() * sizeof(float)), depth.data());
+    }
     return glGetError() == GL_NO_ERROR ? S_OK : E_FAIL;
 }
 

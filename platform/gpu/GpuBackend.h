@@ -71,6 +71,9 @@ public:
 
     // Swap chain side.
     virtual std::shared_ptr<Texture> GetBackBuffer() = 0;
+    virtual std::shared_ptr<Texture> GetBackBufferDepth() = 0;
+    virtual void SetDrawIntoWindow(bool allowed) = 0;
+    virtual bool IsDrawingIntoWindow() const = 0;
     virtual HRESULT Present(std::uint32_t syncInterval, std::uint32_t flags) = 0;
     virtual HRESULT SetFullscreenState(bool fullScreen) = 0;
     virtual bool GetFullscreenState() const = 0;
@@ -80,6 +83,10 @@ public:
 // The two backends.
 HRESULT CreateNullBackend(const DeviceOptions& options, std::shared_ptr<Backend>& out);
 HRESULT CreateGlBackend(const DeviceOptions& options, std::shared_ptr<Backend>& out);
+
+// What every backend's swap chain holds: an RGBA8 back buffer and its 24/8 depth buffer.
+TextureDesc BackBufferDesc(std::uint32_t width, std::uint32_t height);
+TextureDesc BackBufferDepthDesc(std::uint32_t width, std::uint32_t height);
 
 // The pipeline state a draw sees when no state object is bound.
 const BlendDesc& DefaultBlendDesc();

@@ -19,6 +19,23 @@ template <typename T> std::shared_ptr<T> Share(T* object) {
 
 // ---- swap chain ----
 
+TextureDesc BackBufferDesc(std::uint32_t width, std::uint32_t height) {
+    TextureDesc desc;
+    desc.dimension = TextureDimension::Texture2D;
+    desc.width = width;
+    desc.height = height;
+    desc.format = Format::R8G8B8A8_UNORM;
+    desc.bindFlags = BindFlag::RenderTarget | BindFlag::ShaderResource;
+    return desc;
+}
+
+TextureDesc BackBufferDepthDesc(std::uint32_t width, std::uint32_t height) {
+    TextureDesc desc = BackBufferDesc(width, height);
+    desc.format = Format::D24_UNORM_S8_UINT;
+    desc.bindFlags = BindFlag::DepthStencil;
+    return desc;
+}
+
 SwapChain::SwapChain(std::shared_ptr<Backend> backend) : m_Backend(std::move(backend)) {}
 SwapChain::~SwapChain() = default;
 
@@ -28,6 +45,21 @@ HRESULT SwapChain::GetBuffer(std::uint32_t index, std::shared_ptr<Texture>* buff
     }
     *buffer = m_Backend->GetBackBuffer();
     return *buffer ? S_OK : E_FAIL;
+}
+
+HRESULT SwapChain::GetDepthBuffer(std::shared_ptr<Texture>* buffer) {
+    if (!buffer) {
+        return E_INVALIDARG;
+    }
+    *buffer = m_Backend->GetBackBufferDepth();
+    return *buffer ? S_OK : E_FAIL;
+}
+
+void SwapChain::SetDrawIntoWindow(bool allowed) {
+    m_Backend->SetDrawIntoWindow(allowed);
+}
+bool SwapChain::IsDrawingIntoWindow() const {
+    return m_Backend->IsDrawingIntoWindow();
 }
 
 HRESULT SwapChain::Present(std::uint32_t syncInterval, std::uint32_t flags) {

@@ -210,6 +210,14 @@ public:
 
     // Index 0 is the back buffer every frame draws into.
     HRESULT GetBuffer(std::uint32_t index, std::shared_ptr<Texture>* buffer);
+    // The 24/8 depth-stencil buffer of the back buffer's size that goes with it. Drawn with the
+    // back buffer, the two can be the window's own buffers (see SetDrawIntoWindow).
+    HRESULT GetDepthBuffer(std::shared_ptr<Texture>* buffer);
+    // While the window's drawable is the back buffer's size, frames draw straight into the
+    // window's framebuffer and Present only swaps; otherwise into an offscreen back buffer that
+    // Present scales into the window. On by default; tests turn it off to compare the two.
+    void SetDrawIntoWindow(bool allowed);
+    bool IsDrawingIntoWindow() const;
     // Shows the back buffer (scaled to the window, keeping its aspect) and paces to 60 Hz.
     HRESULT Present(std::uint32_t syncInterval, std::uint32_t flags);
     HRESULT SetFullscreenState(bool fullScreen);

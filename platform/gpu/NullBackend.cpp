@@ -37,15 +37,9 @@ std::uint8_t ToUnorm8(float value) {
 
 class NullBackend : public Backend {
 public:
-    NullBackend(std::uint32_t width, std::uint32_t height) {
-        TextureDesc desc;
-        desc.dimension = TextureDimension::Texture2D;
-        desc.width = width;
-        desc.height = height;
-        desc.format = Format::R8G8B8A8_UNORM;
-        desc.bindFlags = BindFlag::RenderTarget | BindFlag::ShaderResource;
-        m_BackBuffer = std::make_shared<NullTexture>(desc);
-    }
+    NullBackend(std::uint32_t width, std::uint32_t height)
+        : m_BackBuffer(std::make_shared<NullTexture>(BackBufferDesc(width, height))),
+          m_BackBufferDepth(std::make_shared<NullTexture>(BackBufferDepthDesc(width, height))) {}
 
     BackendKind Kind() const override { return BackendKind::Null; }
     bool IsFormatSupported(Format format) const override { return IsGlTextureFormat(format); }
@@ -171,6 +165,9 @@ public:
     void Finish() override {}
 
     std::shared_ptr<Texture> GetBackBuffer() override { return m_BackBuffer; }
+    std::shared_ptr<Texture> GetBackBufferDepth() override { return m_BackBufferDepth; }
+    void SetDrawIntoWindow(bool) override {}
+    bool IsDrawingIntoWindow() const override { return false; }
     HRESULT Present(std::uint32_t, std::uint32_t) override { return S_OK; }
     HRESULT SetFullscreenState(bool fullScreen) override {
         m_FullScreen = fullScreen;
@@ -181,6 +178,7 @@ public:
 
 private:
     std::shared_ptr<Texture> m_BackBuffer{};
+    std::shared_ptr<Texture> m_BackBufferDepth{};
     bool m_FullScreen = false;
 };
 

@@ -117,6 +117,8 @@ TEST_F(GlDevice, ClockwiseTrianglesFaceFrontAndTheTopIsRowZero) {
 }
 
 TEST_F(GlDevice, TexturesUploadInTheirOwnChannelOrder) {
+    // The A8 texel shows only in the alpha of a back buffer that keeps it: the offscreen one.
+    device->GetSwapChain()->SetDrawIntoWindow(false);
     const float black[4] = {0, 0, 0, 1};
     const float useTexture[4] = {0, 0, 0, -1};
     struct Case {
