@@ -73,6 +73,41 @@ protected:
         return c;
     }
 
+    // Lit cubes and a sphere on a floor, their shadows, and a sprite with alpha.
+    void BuildTestScene() {
+        m_Lights->AddLight()->SetDirectionFromPosition(Vector3(-1, 1.6f, -0.6f));
+        const auto second = m_Lights->AddLight();
+        second->SetDirectionFromPosition(Vector3(1, 0.5f, -1));
+        second->SetDiffuseColor(ColorRGBA(0.25f, 0.3f, 0.45f, 1));
+        second->SetSpecularColor(ColorRGBA(0, 0, 0, 1));
+        m_Camera->SetEye(Vector3(2, 6, -9));
+        m_Camera->SetAt(Vector3(0, 0.5f, 0));
+        m_View->SetParams(m_View->GetViewport(), ColorRGBA(0.02f, 0.04f, 0.1f, 1), m_Camera, m_Lights);
+
+        const auto floor = AddProp(Vector3(0, -0.25f, 0), Vector3(14, 0.5f, 10));
+        AddMesh(floor, L"DEFAULT_CUBE", ColorRGBA(0.75f, 0.75f, 0.78f, 1))->SetReceiveShadow(true);
+        struct Shape {
+            const wchar_t* mesh;
+            Vector3 position, scale;
+            ColorRGBA colour;
+        };
+        const Shape shapes[] = {
+            {L"DEFAULT_CUBE", {-2.5f, 1.0f, 0.5f}, {1.5f, 2.0f, 1.5f}, {0.25f, 0.45f, 0.95f, 1}},
+            {L"DEFAULT_CUBE", {0.5f, 0.5f, -1.5f}, {1, 1, 1}, {0.95f, 0.3f, 0.25f, 1}},
+            {L"DEFAULT_SPHERE", {2.5f, 1.0f, 1.0f}, {2, 2, 2}, {0.3f, 0.85f, 0.4f, 1}},
+        };
+        std::vector<std::shared_ptr<Prop>> props;
+        for (const auto& shape : shapes) {
+            const auto prop = AddProp(shape.position, shape.scale);
+            AddMesh(prop, shape.mesh, shape.colour)->SetReceiveShadow(true);
+            prop->AddComponent<Shadowmap>()->SetMeshResource(shape.mesh);
+            props.push_back(prop);
+        }
+        const auto badge = AddProp(Vector3(-12.5f, 6.5f, 0), Vector3(1, 1, 1));
+        AddSprite(badge, ColorRGBA(1.0f, 0.8f, 0.2f, 0.85f), 3.0f);
+        badge->SetAlphaEnabled(true);
+    }
+
     std::shared_ptr<Sprite> AddSprite(const std::shared_ptr<Prop>& prop, const ColorRGBA& color, float size) {
         auto sprite = prop->AddComponent<Sprite>(color, size, size);
         sprite->SetTextureResource(L"WHITE_TX");
@@ -175,37 +210,7 @@ TEST_F(DrawPixels, AnAlphaMeshShowsItsFarFacesThroughItsNearOnes) {
 // The picture in docs/: lit cubes and a sphere on a floor, their shadows, and a sprite. Set
 // MORROWGATE_SCENE_SHOT to a file name to have it written as a binary PPM.
 TEST_F(DrawPixels, TheTestScene) {
-    m_Lights->AddLight()->SetDirectionFromPosition(Vector3(-1, 1.6f, -0.6f));
-    const auto second = m_Lights->AddLight();
-    second->SetDirectionFromPosition(Vector3(1, 0.5f, -1));
-    second->SetDiffuseColor(ColorRGBA(0.25f, 0.3f, 0.45f, 1));
-    second->SetSpecularColor(ColorRGBA(0, 0, 0, 1));
-    m_Camera->SetEye(Vector3(2, 6, -9));
-    m_Camera->SetAt(Vector3(0, 0.5f, 0));
-    m_View->SetParams(m_View->GetViewport(), ColorRGBA(0.02f, 0.04f, 0.1f, 1), m_Camera, m_Lights);
-
-    const auto floor = AddProp(Vector3(0, -0.25f, 0), Vector3(14, 0.5f, 10));
-    AddMesh(floor, L"DEFAULT_CUBE", ColorRGBA(0.75f, 0.75f, 0.78f, 1))->SetReceiveShadow(true);
-    struct Shape {
-        const wchar_t* mesh;
-        Vector3 position, scale;
-        ColorRGBA colour;
-    };
-    const Shape shapes[] = {
-        {L"DEFAULT_CUBE", {-2.5f, 1.0f, 0.5f}, {1.5f, 2.0f, 1.5f}, {0.25f, 0.45f, 0.95f, 1}},
-        {L"DEFAULT_CUBE", {0.5f, 0.5f, -1.5f}, {1, 1, 1}, {0.95f, 0.3f, 0.25f, 1}},
-        {L"DEFAULT_SPHERE", {2.5f, 1.0f, 1.0f}, {2, 2, 2}, {0.3f, 0.85f, 0.4f, 1}},
-    };
-    std::vector<std::shared_ptr<Prop>> props;
-    for (const auto& shape : shapes) {
-        const auto prop = AddProp(shape.position, shape.scale);
-        AddMesh(prop, shape.mesh, shape.colour)->SetReceiveShadow(true);
-        prop->AddComponent<Shadowmap>()->SetMeshResource(shape.mesh);
-        props.push_back(prop);
-    }
-    const auto badge = AddProp(Vector3(-12.5f, 6.5f, 0), Vector3(1, 1, 1));
-    AddSprite(badge, ColorRGBA(1.0f, 0.8f, 0.2f, 0.85f), 3.0f);
-    badge->SetAlphaEnabled(true);
+    BuildTestScene();
     Frame();
 
     const auto rgba = Read(0, 0, 960, 540);
@@ -225,6 +230,46 @@ TEST_F(DrawPixels, TheTestScene) {
     const auto sky = Read(480, 2, 1, 1);
     EXPECT_LT(sky[0] + sky[1] + sky[2], 60);
     EXPECT_GT(Brightness(Vector3(2.5f, 2.0f, 1.0f)), 150);
+}
+
+// The window's own framebuffer (rows bottom up, clip origin lower-left) and the offscreen back
+// buffer draw the same picture and depth, also in a view that covers part of the target.
+TEST_F(DrawPixels, TheWindowAndTheOffscreenBackBufferDrawTheSamePicture) {
+    BuildTestScene();
+    const auto corner = m_Stage->GetComponent<MultiView>()->AddView();
+    corner->SetParams(gpu::Viewport{600.0f, 300.0f, 320.0f, 200.0f, 0.0f, 1.0f},
+                      ColorRGBA(0.3f, 0.1f, 0.1f, 0.6f), m_Camera, m_Lights);
+    gpu::SwapChain* swapChain = m_Device->GetSwapChain();
+    struct Picture {
+        std::vector<std::uint8_t> rgb;
+        std::vector<float> depth;
+    };
+    const auto draw = [&](bool intoWindow) {
+        swapChain->SetDrawIntoWindow(intoWindow);
+        EXPECT_EQ(swapChain->IsDrawingIntoWindow(), intoWindow);
+        Frame();
+        Picture picture;
+        const auto rgba = Read(0, 0, 960, 540);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            picture.rgb.insert(picture.rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                               rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+        EXPECT_EQ(Context()->ReadDepth(m_Stage->GetDefaultRenderTarget()->GetDepthStencilView(), 0, 0, 960,
+                                       540, &picture.depth),
+                  S_OK);
+        return picture;
+    };
+    const Picture window = draw(true);
+    const Picture offscreen = draw(false);
+    ASSERT_EQ(window.rgb.size(), offscreen.rgb.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < window.rgb.size(); ++i) {
+        differing += window.rgb[i] != offscreen.rgb[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "colour bytes differ";
+    EXPECT_TRUE(window.depth == offscreen.depth) << "depth differs";
+    // The corner view's background is in its place, not mirrored.
+    EXPECT_GT(window.rgb[(450 * 960 + 900) * 3], window.rgb[(90 * 960 + 900) * 3]);
 }
 
 } // namespace
