@@ -4,7 +4,13 @@
 #include "platform/gpu/GlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+// Xlib names that clash with ours.
+#undef None
+#undef Bool
+#undef Status
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tessera::platform {
@@ -86,7 +92,60 @@ int SdlWindow::ShowCursor(bool show) {
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
     if (m_Impl->Alive() && !m_Impl->m_Closed) {
-        SDL_SetWindowFullscreen(m_Impl->m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SetDesktopFullscreen(m_Impl->m_Window, fullscreen);
+    }
+}
+
+namespace {
+
+// The X display and window behind an SDL window, when it is on X.
+bool XWindowOf(SDL_Window* window, Display** display, ::Window* xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+
+bool SetDesktopFullscreen(SDL_Window* window, bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        return false;
+    }
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!XWindowOf(window, &display, &xwindow)) {
+        return true;
+    }
+    SDL_Rect wanted{};
+    if (fullscreen) {
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &wanted);
+    } else {
+        SDL_GetWindowPosition(window, &wanted.x, &wanted.y);
+        SDL_GetWindowSize(window, &wanted.w, &wanted.h);
+    }
+    XSync(display, False);
+    XWindowAttributes now{};
+    if (XGetWindowAttributes(display, xwindow, &now) && (now.width != wanted.w || now.height != wanted.h)) {
+        XMoveResizeWindow(display, xwindow, wanted.x, wanted.y, static_cast<unsigned>(wanted.w),
+                          static_cast<unsigned>(wanted.h));
+        XSync(display, False);
+    }
+    return true;
+}
+
+void GetRealDrawableSize(SDL_Window* window, int* width, int* height) {
+    SDL_GL_GetDrawableSize(window, width, height);
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    XWindowAttributes now{};
+    if (XWindowOf(window, &display, &xwindow) && XGetWindowAttributes(display, xwindow, &now)) {
+        *width = now.width;
+        *height = now.height;
     }
 }
 

@@ -78,6 +78,13 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
+// Desktop full screen on or off. Without a window manager SDL only records the change and the
+// X window keeps its size, so the window is then moved and sized to the display (or back to its
+// windowed place) by hand. Returns false when SDL refuses.
+bool SetDesktopFullscreen(SDL_Window* window, bool fullscreen);
+// The size of the window's drawable as the X server has it (SDL's own record while not on X).
+void GetRealDrawableSize(SDL_Window* window, int* width, int* height);
+
 // A window without a display, for tests: events are queued by the test, and after a given
 // number of idle passes it can close itself as Escape would.
 class ScriptedWindow final : public Window {

@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libepoxy-dev libgl-dev libegl-dev glslang-tools
+    libsdl2-dev libx11-dev libepoxy-dev libgl-dev libegl-dev glslang-tools
     libpng-dev libstb-dev libopenal-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick

@@ -1,5 +1,7 @@
 #include "platform/gpu/GlBackend.h"
 
+#include "platform/Window.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -395,7 +397,7 @@ HRESULT GlBackend::ReflectConstantBlocks(DeviceObject& shader, std::vector<Const
 
 void GlBackend::ChooseTarget() {
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_Window, &drawableWidth, &drawableHeight);
+    platform::GetRealDrawableSize(m_Window, &drawableWidth, &drawableHeight);
     const bool intoWindow = m_WindowAllowed && m_WindowHasDepthStencil &&
                             drawableWidth == static_cast<int>(m_BackBuffer->GetDesc().width) &&
                             drawableHeight == static_cast<int>(m_BackBuffer->GetDesc().height);
@@ -418,7 +420,7 @@ HRESULT GlBackend::Present(std::uint32_t, std::uint32_t) {
     SettleClears(m_BackBuffer->m_Name);
     if (!m_IntoWindow) {
         int drawableWidth = 0, drawableHeight = 0;
-        SDL_GL_GetDrawableSize(m_Window, &drawableWidth, &drawableHeight);
+        platform::GetRealDrawableSize(m_Window, &drawableWidth, &drawableHeight);
         const auto width = static_cast<int>(m_BackBuffer->GetDesc().width);
         const auto height = static_cast<int>(m_BackBuffer->GetDesc().height);
         // Scale to the drawable, keeping the aspect; bars stay black.
@@ -462,7 +464,7 @@ HRESULT GlBackend::Present(std::uint32_t, std::uint32_t) {
 }
 
 HRESULT GlBackend::SetFullscreenState(bool fullScreen) {
-    if (SDL_SetWindowFullscreen(m_Window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    if (!platform::SetDesktopFullscreen(m_Window, fullScreen)) {
         return E_FAIL;
     }
     m_FullScreen = fullScreen;
