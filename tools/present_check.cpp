@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         }
         window->Show();
         try {
-            auto& app = App::GetApp(window.get(), true, 960, 540);
+            App* app = App::CreateApp(window.get(), true, 960, 540);
             app->AddScene<QuartersScene>();
             const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
             for (int frame = 0; std::chrono::steady_clock::now() < end; ++frame) {

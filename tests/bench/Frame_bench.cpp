@@ -468,9 +468,11 @@ int Run(const Options& options) {
     gpu::SetDefaultBackend(options.nullDevice ? gpu::BackendKind::Null : gpu::BackendKind::OpenGL);
     int result = 0;
     try {
-        auto& app = App::GetApp(window.get(), !options.nullDevice, 960, 540);
+        AppStartup startup;
+        // The build tree's media, as the game finds them beside its executable.
+        startup.moduleFilePath = platform::Utf8ToWide(MORROWGATE_BUILD_DIR "/morrowgate");
+        App* app = App::CreateApp(window.get(), !options.nullDevice, 960, 540, startup);
         app->SetFramePacing(false);
-        PhysicsServices::SetFrameSecondsSource([] { return App::GetApp()->GetFrameSeconds(); });
         app->GetDeviceResources()->GetD3DDeviceContext()->SetLogging(false);
         const StageBuilder builder =
             options.emptyStage ? StageBuilder(BuildEmpty) : StageBuilder(BuildFixture);
@@ -500,7 +502,6 @@ int Run(const Options& options) {
         std::fprintf(stderr, "%s\n", platform::WideToUtf8(e.GetText()).c_str());
         result = 1;
     }
-    PhysicsServices::SetFrameSecondsSource(nullptr);
     App::DeleteApp();
     window.reset();
     platform::StopPlatform();
@@ -530,8 +531,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The build tree's media, as the game finds them beside its executable.
-    tessera::App::SetModuleFilePath(tessera::platform::Utf8ToWide(MORROWGATE_BUILD_DIR "/morrowgate"));
     if (chdir(MORROWGATE_BUILD_DIR) != 0) {
         std::perror(MORROWGATE_BUILD_DIR);
         return 1;
