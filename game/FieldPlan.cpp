@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace tessera {
 
@@ -38,12 +39,14 @@ std::wstring Kind(const std::wstring& cell) {
     return Split(cell, L':').front();
 }
 
-// A number parameter as the C runtime reads it ("abc" gives 0). Infinity and NaN (from "inf" or a
-// value past the float range such as "1e39") would poison positions and timers, so they read as 0
-// too.
+// A number parameter as the C runtime reads it ("abc" gives 0). Infinity and NaN, and numbers past
+// the float range such as "1e39", would poison positions and timers, so they read as 0 too.
 float ReadNumber(const std::wstring& text) {
-    const float value = Vector3(text, L"", L"").x;
-    return std::isfinite(value) ? value : 0.0f;
+    const double value = ReadLeadingNumber(text);
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        return 0.0f;
+    }
+    return static_cast<float>(value);
 }
 
 // Blanks, an optional sign, then digits; no digits read as 0. Whatever does not fit the layers
