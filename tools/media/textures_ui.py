@@ -117,7 +117,9 @@ def number_atlas(cell=128):
     px, py = C * 10 + C / 2, C / 2 + art.cap_height(f) / 2 - r
     d.ellipse([px - r - C * 0.04, py - r - C * 0.04, px + r + C * 0.04, py + r + C * 0.04], fill=(10, 14, 26, 230))
     d.ellipse([px - r, py - r, px + r, py + r], fill=(255, 255, 255, 255))
-    return art.finish(img, w, h)
+    # Screen digits blend with straight alpha, the digits over the alters with one / one minus source
+    # alpha: transparent cells stay black so the latter shows no box, and edges keep their colour.
+    return art.finish(img, w, h, bleed=False)
 
 
 # ---------------------------------------------------------------- mode menu and frames

@@ -202,7 +202,8 @@ def ring_picture(colour, size=256, radius=0.40, width=0.06):
     col = np.array(colour, np.float32) / 255.0
     rgb = np.ones((n, n, 3), np.float32) * col
     rgb = rgb * (1 - core[..., None] * 0.5) + core[..., None] * 0.5  # whiter at the core
-    return art.finish(art.to_image(rgb, a), size, size)
+    # Drawn by the simple mesh draw, which blends one / one minus source alpha: premultiplied.
+    return art.finish(art.to_image(rgb, a), size, size, premultiply=True)
 
 
 def aura(colour=(255, 255, 255), w=256, h=256, seed=80):
@@ -272,7 +273,8 @@ def sign_marker(size=256):
     d.polygon(pts, fill=(20, 40, 90, 255))
     inner = [(s * 0.33, s * 0.38), (s * 0.67, s * 0.38), (s * 0.5, s * 0.65)]
     d.polygon(inner, fill=(235, 245, 255, 255))
-    return art.finish(img, size, size)
+    # Drawn by the simple mesh draw, which blends one / one minus source alpha: premultiplied.
+    return art.finish(img, size, size, premultiply=True)
 
 
 def crown(size=256):
@@ -302,7 +304,8 @@ def crown(size=256):
     arr = np.asarray(img, np.float32)
     m = np.asarray(sheen.filter(ImageFilter.GaussianBlur(6)), np.float32)[..., None] / 255.0
     arr[..., :3] = arr[..., :3] * (1 - m) + 255 * m * (arr[..., 3:4] > 0)
-    return art.finish(Image.fromarray(arr.astype(np.uint8), "RGBA"), size, size)
+    # Drawn by the simple mesh draw, which blends one / one minus source alpha: premultiplied.
+    return art.finish(Image.fromarray(arr.astype(np.uint8), "RGBA"), size, size, premultiply=True)
 
 
 def push_down(size=256):
