@@ -21,6 +21,8 @@ struct App::Impl {
     bool m_FullScreen = false;
     std::uint32_t m_Width = 0;
     std::uint32_t m_Height = 0;
+    // The one device the game draws with; the owners declared after it go first, so everything
+    // made on it is released before it.
     std::shared_ptr<DeviceResources> m_DeviceResources = {};
     std::shared_ptr<SceneBase> m_SceneBase = {};
     // Ordered by plain code-unit comparison of the keys.
@@ -43,10 +45,6 @@ struct App::Impl {
         // manager, and may still reach the registry.
         m_SceneBase.reset();
         m_AudioManager.reset();
-        // The device itself goes last, after the resources made on it.
-        if (m_DeviceResources) {
-            SetCurrentDeviceResources(nullptr);
-        }
     }
 
     void FindDataDirectory(const std::wstring& moduleFilePath) {
@@ -110,7 +108,6 @@ App::App(platform::Window* window, bool fullScreen, std::uint32_t width, std::ui
     : m_Impl(std::make_unique<Impl>(window, fullScreen, width, height)) {
     m_Impl->m_DeviceResources = std::make_shared<DeviceResources>(
         window, fullScreen, width, height, startup.backend.value_or(gpu::GetDefaultBackend()));
-    SetCurrentDeviceResources(m_Impl->m_DeviceResources);
     m_Impl->FindDataDirectory(startup.moduleFilePath);
     SetRelativeShadersDirectory(m_Impl->m_RelativeShadersDirectory);
     GetAudioManager();

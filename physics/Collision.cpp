@@ -1,6 +1,7 @@
 #include "physics/Collision.h"
 
 #include "framework/App.h"
+#include "framework/Event.h"
 #include "framework/GameObject.h"
 #include "framework/GameObjectGroup.h"
 #include "framework/Stage.h"
@@ -8,7 +9,6 @@
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/CollisionVolumes.h"
-#include "physics/PhysicsServices.h"
 #include "render/Camera.h"
 #include "render/ConstantBuffers.h"
 #include "render/DeviceResources.h"
@@ -163,7 +163,12 @@ void Collision::Update() {
     if (IsFixed() || GetHitObject() || !IsGameObjectAlive()) {
         return;
     }
-    TestAgainst(PhysicsServices::GetStageObjects(GetGameObject()));
+    // A copy: a hit handler may add objects to the stage.
+    const auto stage = GetGameObject()->GetStage();
+    if (stage) {
+        const std::vector<std::shared_ptr<GameObject>> objects = stage->GetGameObjectVec();
+        TestAgainst(objects);
+    }
 }
 
 void Collision::TestAgainst(const std::vector<std::shared_ptr<GameObject>>& objects) {
@@ -215,14 +220,14 @@ void Collision::SendEvents(bool queued) {
     const auto owner = GetGameObject();
     const auto target = GetEventTarget();
     if (queued) {
-        PhysicsServices::QueueEvent(GetPostEventDelay(), owner, owner, GetEventMessage(), hit);
+        QueueEvent(GetPostEventDelay(), owner, owner, GetEventMessage(), hit);
         if (target) {
-            PhysicsServices::QueueEvent(GetPostEventDelay(), owner, target, GetEventMessage(), hit);
+            QueueEvent(GetPostEventDelay(), owner, target, GetEventMessage(), hit);
         }
     } else {
-        PhysicsServices::DeliverEvent(owner, owner, GetEventMessage(), hit);
+        DeliverEvent(owner, owner, GetEventMessage(), hit);
         if (target) {
-            PhysicsServices::DeliverEvent(owner, target, GetEventMessage(), hit);
+            DeliverEvent(owner, target, GetEventMessage(), hit);
         }
     }
 }

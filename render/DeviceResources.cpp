@@ -1,5 +1,6 @@
 #include "render/DeviceResources.h"
 
+#include "framework/App.h"
 #include "framework/Exceptions.h"
 #include "platform/Window.h"
 #include "render/RenderState.h"
@@ -14,8 +15,6 @@ namespace {
 const wchar_t* const kCreateFunction = L"DeviceResources::Impl::CreateDeviceResources()";
 
 std::atomic<std::uint64_t> g_NextSerial{1};
-std::mutex g_CurrentMutex;
-std::weak_ptr<DeviceResources> g_Current;
 
 } // namespace
 
@@ -138,22 +137,8 @@ void DeviceResources::InitializeStates(const std::shared_ptr<RenderState>& rende
     context->SetDepthStencilState(renderState->GetDepthDefault(), 0);
 }
 
-void SetCurrentDeviceResources(const std::shared_ptr<DeviceResources>& resources) {
-    std::lock_guard<std::mutex> lock(g_CurrentMutex);
-    g_Current = resources;
-}
-
 std::shared_ptr<DeviceResources> GetCurrentDeviceResources() {
-    std::shared_ptr<DeviceResources> resources;
-    {
-        std::lock_guard<std::mutex> lock(g_CurrentMutex);
-        resources = g_Current.lock();
-    }
-    if (!resources) {
-        throw BaseException(L"デバイスリソースがありません。", L"if (!resources)",
-                            L"GetCurrentDeviceResources()");
-    }
-    return resources;
+    return App::GetApp()->GetDeviceResources();
 }
 
 } // namespace tessera

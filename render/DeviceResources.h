@@ -50,10 +50,8 @@ private:
     std::unique_ptr<Impl> pImpl;
 };
 
-// The device resources the render objects draw with. The application sets them when it has
-// made them (tests too); render targets, presets and shader holders read them from here.
-void SetCurrentDeviceResources(const std::shared_ptr<DeviceResources>& resources);
-// Throws BaseException when none are set.
+// The device the game draws with: the application's, its one home. Render targets, presets,
+// shader holders and draws reach it here. Throws BaseException when there is no application.
 std::shared_ptr<DeviceResources> GetCurrentDeviceResources();
 
 } // namespace tessera

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tessera::gpu {
 
@@ -28,6 +29,22 @@ public:
 // Shader text must at least look like a GLSL program.
 bool LooksLikeShader(const std::string& source) {
     return source.find("#version") != std::string::npos && source.find("main") != std::string::npos;
+}
+
+// Repeats one element over the whole buffer with a few block copies: the headless game clears its
+// targets every frame, and an element-by-element loop is slow in unoptimised sanitizer builds.
+void FillWith(void* buffer, std::size_t bytes, const void* element, std::size_t elementBytes) {
+    if (bytes < elementBytes) {
+        return;
+    }
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::memcpy(out, element, elementBytes);
+    std::size_t filled = elementBytes;
+    while (filled < bytes) {
+        const std::size_t step = std::min(filled, bytes - filled);
+        std::memcpy(out + filled, out, step);
+        filled += step;
+    }
 }
 
 std::uint8_t ToUnorm8(float value) {
@@ -124,14 +141,13 @@ public:
         auto* texture = static_cast<NullTexture*>(view.GetTexture());
         const std::uint8_t texel[4] = {ToUnorm8(color[0]), ToUnorm8(color[1]), ToUnorm8(color[2]),
                                        ToUnorm8(color[3])};
-        for (std::size_t i = 0; i + 3 < texture->m_Pixels.size(); i += 4) {
-            std::copy(texel, texel + 4, texture->m_Pixels.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        FillWith(texture->m_Pixels.data(), texture->m_Pixels.size() / 4 * 4, texel, sizeof(texel));
     }
     void ClearDepthStencil(DepthStencilView& view, std::uint32_t flags, float depth, std::uint8_t) override {
         auto* texture = static_cast<NullTexture*>(view.GetTexture());
         if ((flags & ClearFlag::Depth) != 0) {
-            std::fill(texture->m_Depth.begin(), texture->m_Depth.end(), std::clamp(depth, 0.0f, 1.0f));
+            const float value = std::clamp(depth, 0.0f, 1.0f);
+            FillWith(texture->m_Depth.data(), texture->m_Depth.size() * sizeof(float), &value, sizeof(value));
         }
     }
     HRESULT ReadPixels(RenderTargetView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,

@@ -1,11 +1,11 @@
 // The collision update of a stage-sized scene: 300 fixed blocks and 10 player-like balls rolling
-// over them, one frame at 1/60 s.
+// over them, one frame at 1/60 s, in a headless game.
 
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/Gravity.h"
 #include "physics/Rigidbody.h"
-#include "tests/physics/HeadlessScene.h"
+#include "tests/physics/PhysicsScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,13 +14,13 @@
 namespace tessera {
 namespace {
 
-using testing::HeadlessScene;
+using testing::PhysicsScene;
 
 constexpr int kColumns = 20;
 constexpr int kRows = 15;
 constexpr int kBalls = 10;
 
-void BuildStage(HeadlessScene& scene) {
+void BuildStage(PhysicsScene& scene) {
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const auto block = scene.Add();
@@ -49,9 +49,10 @@ void BuildStage(HeadlessScene& scene) {
     }
 }
 
-// Every pass of a frame, the rigid bodies, gravity and both collider passes included.
+// The game's whole frame through its frame function: the six passes with the rigid bodies,
+// gravity and both collider passes, then the stage's draw on the null device (no view).
 void WholeFrame(benchmark::State& state) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     BuildStage(scene);
     scene.Run(30); // The balls have landed and roll.
     for (auto _ : state) {
@@ -63,19 +64,19 @@ BENCHMARK(WholeFrame)->Unit(benchmark::kMicrosecond);
 
 // The colliders' own work only: the pair loops of the update pass and the late updates.
 void CollisionPasses(benchmark::State& state) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     BuildStage(scene);
     scene.Run(30);
     for (auto _ : state) {
-        for (const auto& object : scene.m_Objects) {
+        for (const auto& object : scene.Objects()) {
             object->GetComponent<Transform>()->SnapshotBefore();
         }
-        for (const auto& object : scene.m_Objects) {
+        for (const auto& object : scene.Objects()) {
             if (const auto collider = object->GetComponent<Collision>(false)) {
                 collider->Update();
             }
         }
-        for (const auto& object : scene.m_Objects) {
+        for (const auto& object : scene.Objects()) {
             if (const auto collider = object->GetComponent<Collision>(false)) {
                 collider->LateUpdate();
             }

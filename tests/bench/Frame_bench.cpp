@@ -17,7 +17,6 @@
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/Gravity.h"
-#include "physics/PhysicsServices.h"
 #include "physics/Rigidbody.h"
 #include "platform/Clock.h"
 #include "platform/Pads.h"

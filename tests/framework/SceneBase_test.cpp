@@ -1,6 +1,5 @@
 #include "framework/SceneBase.h"
 
-#include "physics/PhysicsServices.h"
 #include "render/MeshResource.h"
 #include "tests/framework/SceneTestSupport.h"
 
@@ -89,22 +88,6 @@ TEST_F(SceneBaseTest, ReleasingTheSceneReleasesItsDispatcherAndStage) {
     App::DeleteApp();
     EXPECT_TRUE(dispatcher.expired());
     EXPECT_TRUE(stage.expired());
-}
-
-TEST_F(SceneBaseTest, PhysicsSeesTheStageObjectsAndPostsThroughTheScene) {
-    const auto stage = MakeStage();
-    const auto first = AddObject(stage, L"a");
-    const auto second = AddObject(stage, L"b");
-    EXPECT_EQ(PhysicsServices::GetStageObjects(second), stage->GetGameObjectVec());
-    EXPECT_TRUE(
-        PhysicsServices::GetStageObjects(CreateObject<testing::LogObject>(nullptr, m_Log, L"x")).empty());
-
-    PhysicsServices::QueueEvent(0.0f, first, second, L"Queued", first);
-    PhysicsServices::DeliverEvent(second, first, L"Now", second);
-    EXPECT_EQ(*m_Log, (testing::Log{L"a.event:Now"}));
-    m_Log->clear();
-    Frame();
-    EXPECT_EQ(m_Log->front(), L"b.event:Queued");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "framework/GameObjectGroup.h"
 #include "physics/Gravity.h"
 #include "physics/Rigidbody.h"
-#include "tests/physics/HeadlessScene.h"
+#include "tests/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace tessera {
 namespace {
 
-using testing::HeadlessScene;
+using testing::PhysicsScene;
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -24,7 +24,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-std::shared_ptr<GameObject> AddSphere(HeadlessScene& scene, const Vector3& position, float scale = 1.0f) {
+std::shared_ptr<GameObject> AddSphere(PhysicsScene& scene, const Vector3& position, float scale = 1.0f) {
     const auto object = scene.Add();
     const auto transform = object->GetComponent<Transform>();
     transform->SetScale(Vector3(scale, scale, scale));
@@ -34,7 +34,7 @@ std::shared_ptr<GameObject> AddSphere(HeadlessScene& scene, const Vector3& posit
     return object;
 }
 
-std::shared_ptr<GameObject> AddBox(HeadlessScene& scene, const Vector3& position, const Vector3& scale,
+std::shared_ptr<GameObject> AddBox(PhysicsScene& scene, const Vector3& position, const Vector3& scale,
                                    const Quat4& rotation = Quat4()) {
     const auto object = scene.Add();
     const auto transform = object->GetComponent<Transform>();
@@ -47,7 +47,7 @@ std::shared_ptr<GameObject> AddBox(HeadlessScene& scene, const Vector3& position
 }
 
 TEST(Colliders, VolumesFollowTheTransform) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto ball = AddSphere(scene, Vector3(1.0f, 2.0f, 3.0f), 2.0f);
     const auto sphere = ball->GetComponent<CollisionSphere>();
     EXPECT_FLOAT_EQ(sphere->GetSphere().m_Radius, 1.0f);
@@ -82,7 +82,7 @@ TEST(Colliders, AlignedAndTurnedBoxesGiveTheSameHit) {
     float times[2] = {-1.0f, -1.0f};
     const Quat4 rotations[2] = {Quat4(), Quat4::FromEulerAngles(Vector3(0.0f, kPi / 2.0f, 0.0f))};
     for (int i = 0; i < 2; ++i) {
-        HeadlessScene scene;
+        PhysicsScene scene;
         const auto block = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.1f, 2.0f, 2.0f), rotations[i]);
         if (i == 1) {
             // Turned a quarter, the thin side must lie along x again.
@@ -92,7 +92,7 @@ TEST(Colliders, AlignedAndTurnedBoxesGiveTheSameHit) {
         const auto ball = AddSphere(scene, Vector3(-1.0f, 0.0f, 0.0f), 0.2f);
         scene.Step();
         ball->GetComponent<Transform>()->SetPosition(Vector3(1.0f, 0.0f, 0.0f));
-        ball->GetComponent<Collision>()->TestAgainst(scene.m_Objects);
+        ball->GetComponent<Collision>()->TestAgainst(scene.Objects());
         EXPECT_EQ(ball->GetComponent<Collision>()->GetHitObject(), block);
         times[i] = ball->GetComponent<Collision>()->GetHitTime();
     }
@@ -104,7 +104,7 @@ TEST(Colliders, AlignedAndTurnedBoxesGiveTheSameHit) {
 }
 
 TEST(Colliders, PairLoopFilters) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto mover = AddSphere(scene, Vector3(0.0f, 0.0f, 0.0f));
     const auto other = AddSphere(scene, Vector3(0.9f, 0.0f, 0.0f));
     const auto collider = mover->GetComponent<Collision>();
@@ -153,7 +153,7 @@ TEST(Colliders, PairLoopFilters) {
 }
 
 TEST(Colliders, ExcludedObjectCanStillTestFromItsOwnLoop) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto a = AddSphere(scene, Vector3(0.0f, 0.0f, 0.0f));
     const auto b = AddSphere(scene, Vector3(0.9f, 0.0f, 0.0f));
     const auto group = CreateObject<GameObjectGroup>();
@@ -171,24 +171,24 @@ TEST(Colliders, ExcludedObjectCanStillTestFromItsOwnLoop) {
 }
 
 TEST(Colliders, FixedColliderNeverTestsEvenWhenItMoves) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto ball = AddSphere(scene, Vector3(0.0f, 0.0f, 0.0f));
     const auto block = AddBox(scene, Vector3(3.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
     block->GetComponent<Collision>()->SetFixed(true);
     ball->SetUpdateEnabled(false);
     scene.Step();
     block->GetComponent<Transform>()->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
-    block->GetComponent<Collision>()->TestAgainst(scene.m_Objects);
+    block->GetComponent<Collision>()->TestAgainst(scene.Objects());
     EXPECT_FALSE(block->GetComponent<Collision>()->GetHitObject());
     EXPECT_FALSE(ball->GetComponent<Collision>()->GetHitObject());
     // The ball's own loop finds the block; the fixed block records nothing.
-    ball->GetComponent<Collision>()->TestAgainst(scene.m_Objects);
+    ball->GetComponent<Collision>()->TestAgainst(scene.Objects());
     EXPECT_EQ(ball->GetComponent<Collision>()->GetHitObject(), block);
     EXPECT_FALSE(block->GetComponent<Collision>()->GetHitObject());
 }
 
 TEST(Colliders, HitNormals) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto ball = AddSphere(scene, Vector3(0.0f, 2.0f, 0.0f));
     const auto other = AddSphere(scene, Vector3(0.0f, 0.0f, 0.0f), 2.0f);
     const auto block = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(2.0f, 2.0f, 2.0f));
@@ -216,7 +216,7 @@ TEST(Colliders, HitNormals) {
 }
 
 TEST(Colliders, Escapes) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto block = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(2.0f, 2.0f, 2.0f));
     const auto ball = AddSphere(scene, Vector3(0.5f, 0.9f, 0.0f));
     // A sphere sits 1.15 radii from the contact point.
@@ -257,7 +257,7 @@ TEST(Colliders, Escapes) {
 }
 
 TEST(Colliders, MovingBoxesMeet) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto small = AddBox(scene, Vector3(-2.5f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
     const auto large = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(3.0f, 1.0f, 1.0f));
     small->GetComponent<Rigidbody>()->SetVelocity(Vector3(6.0f, 0.0f, 0.0f));

@@ -3,7 +3,7 @@
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/Rigidbody.h"
-#include "tests/physics/HeadlessScene.h"
+#include "tests/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace tessera {
 namespace {
 
-using testing::HeadlessScene;
+using testing::PhysicsScene;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -22,14 +22,14 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-std::shared_ptr<GameObject> AddFalling(HeadlessScene& scene, const Vector3& position) {
+std::shared_ptr<GameObject> AddFalling(PhysicsScene& scene, const Vector3& position) {
     const auto object = scene.Add();
     object->GetComponent<Transform>()->SetPosition(position);
     object->AddComponent<Gravity>();
     return object;
 }
 
-std::shared_ptr<GameObject> AddBox(HeadlessScene& scene, const Vector3& position, const Vector3& scale,
+std::shared_ptr<GameObject> AddBox(PhysicsScene& scene, const Vector3& position, const Vector3& scale,
                                    const Quat4& rotation = Quat4()) {
     const auto block = scene.Add();
     const auto transform = block->GetComponent<Transform>();
@@ -42,7 +42,7 @@ std::shared_ptr<GameObject> AddBox(HeadlessScene& scene, const Vector3& position
 }
 
 TEST(Gravity, FallsFromRestAndStopsOnTheFloor) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto object = AddFalling(scene, Vector3(1.0f, 5.0f, 0.0f));
     const auto gravity = object->GetComponent<Gravity>();
     scene.Step();
@@ -61,7 +61,7 @@ TEST(Gravity, FallsFromRestAndStopsOnTheFloor) {
 }
 
 TEST(Gravity, OnObjectIsTheTransformParent) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto object = AddFalling(scene, Vector3(0.0f, 2.0f, 0.0f));
     const auto block = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
     const auto gravity = object->GetComponent<Gravity>();
@@ -84,7 +84,7 @@ TEST(Gravity, OnObjectIsTheTransformParent) {
 }
 
 TEST(Gravity, StandingProbe) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto block = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(2.0f, 1.0f, 2.0f));
     const auto ball = AddFalling(scene, Vector3(0.0f, 1.0f, 0.0f));
     ball->AddComponent<CollisionSphere>();
@@ -122,7 +122,7 @@ TEST(Gravity, StandingProbe) {
 }
 
 TEST(Gravity, BallSlidesOffATiltedBlock) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     // Turned about z, so that gravity pulls the ball along the top face.
     const auto block = AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f),
                               Quat4::FromEulerAngles(Vector3(0.0f, 0.0f, 0.2f)));
@@ -152,7 +152,7 @@ TEST(Gravity, BallSlidesOffATiltedBlock) {
 }
 
 TEST(Gravity, ABlockBesideTheBallIsACollision) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     AddBox(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(8.0f, 1.0f, 8.0f));
     const auto wall = AddBox(scene, Vector3(2.0f, 1.5f, 0.0f), Vector3(1.0f, 2.0f, 8.0f));
     const auto ball = scene.Add();

@@ -5,14 +5,14 @@
 #include "physics/CollisionSphere.h"
 #include "physics/Gravity.h"
 #include "physics/Rigidbody.h"
-#include "tests/physics/HeadlessScene.h"
+#include "tests/physics/PhysicsScene.h"
 
 #include <gtest/gtest.h>
 
 namespace tessera {
 namespace {
 
-using testing::HeadlessScene;
+using testing::PhysicsScene;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kBallScale = 0.75f;
@@ -25,7 +25,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
 }
 
 // Set up as the game sets up its player balls.
-std::shared_ptr<GameObject> AddBall(HeadlessScene& scene, const Vector3& position, bool falls = true) {
+std::shared_ptr<GameObject> AddBall(PhysicsScene& scene, const Vector3& position, bool falls = true) {
     const auto ball = scene.Add();
     const auto transform = ball->GetComponent<Transform>();
     transform->SetScale(Vector3(kBallScale, kBallScale, kBallScale));
@@ -44,7 +44,7 @@ std::shared_ptr<GameObject> AddBall(HeadlessScene& scene, const Vector3& positio
 }
 
 // Set up as the game sets up its fixed blocks.
-std::shared_ptr<GameObject> AddBlock(HeadlessScene& scene, const Vector3& position,
+std::shared_ptr<GameObject> AddBlock(PhysicsScene& scene, const Vector3& position,
                                      const Vector3& scale = Vector3(1.0f, 1.0f, 1.0f)) {
     const auto block = scene.Add();
     const auto transform = block->GetComponent<Transform>();
@@ -65,7 +65,7 @@ float RestingHeight(float top) {
 }
 
 TEST(PhysicsScenes, BallDroppedOnABlockComesToRestOnItsTop) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto block = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
     const auto ball = AddBall(scene, Vector3(0.0f, 3.0f, 0.0f));
     scene.Run(120);
@@ -89,7 +89,7 @@ TEST(PhysicsScenes, BallLandsWhateverTheFrameTime) {
     } cases[] = {{0.1, 30}, {0.001, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
-        HeadlessScene scene(c.seconds);
+        PhysicsScene scene(c.seconds);
         const auto block = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
         const auto ball = AddBall(scene, Vector3(0.0f, 3.0f, 0.0f));
         scene.Run(c.frames);
@@ -111,7 +111,7 @@ public:
 };
 
 TEST(PhysicsScenes, BallRidesAMovingBlock) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto lift = scene.Add<MovingBlock>();
     lift->GetComponent<Transform>()->SetScale(Vector3(2.0f, 1.0f, 2.0f));
     lift->AddComponent<Rigidbody>();
@@ -132,7 +132,7 @@ TEST(PhysicsScenes, BallRidesAMovingBlock) {
 }
 
 TEST(PhysicsScenes, BallPushedOffTheEdgeFallsToTheFloor) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f));
     const auto ball = AddBall(scene, Vector3(0.0f, 1.0f, 0.0f));
     scene.Run(30);
@@ -151,7 +151,7 @@ TEST(PhysicsScenes, BallPushedOffTheEdgeFallsToTheFloor) {
 }
 
 TEST(PhysicsScenes, WallReflectsTheBallByItsRestitution) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto wall = AddBlock(scene, Vector3(2.0f, 0.0f, 0.0f), Vector3(1.0f, 4.0f, 4.0f));
     const auto ball = AddBall(scene, Vector3(0.0f, 0.0f, 0.0f), false);
     const auto body = ball->GetComponent<Rigidbody>();
@@ -178,7 +178,7 @@ TEST(PhysicsScenes, WallReflectsTheBallByItsRestitution) {
 }
 
 TEST(PhysicsScenes, EqualBallsExchangeVelocities) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto left = AddBall(scene, Vector3(-1.0f, 0.0f, 0.0f), false);
     const auto right = AddBall(scene, Vector3(1.0f, 0.0f, 0.0f), false);
     for (const auto& ball : {left, right}) {
@@ -209,7 +209,7 @@ TEST(PhysicsScenes, NewHitOnlyGivesOneEventPerContact) {
     } cases[] = {{true, 2}, {false, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.newHitOnly);
-        HeadlessScene scene;
+        PhysicsScene scene;
         const auto item = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f));
         // A ball resting in contact with the block, with no response to push it away.
         const auto ball = AddBall(scene, Vector3(0.8f, 0.0f, 0.0f), false);
@@ -230,7 +230,7 @@ TEST(PhysicsScenes, NewHitOnlyGivesOneEventPerContact) {
 }
 
 TEST(PhysicsScenes, EventsGoToTheTargetAndArePostedWithTheDelay) {
-    HeadlessScene scene;
+    PhysicsScene scene;
     const auto block = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f));
     const auto target = scene.Add();
     const auto ball = AddBall(scene, Vector3(0.8f, 0.0f, 0.0f), false);

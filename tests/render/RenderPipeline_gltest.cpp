@@ -311,10 +311,9 @@ namespace {
 TEST(GlShutdown, TheGameWindowClosingBeforeTheDeviceIsHarmless) {
     auto window = platform::SdlWindow::Create(platform::WindowDesc{L"MORROWGATE", 0, 0, 960, 540});
     ASSERT_NE(window, nullptr);
-    auto resources =
-        std::make_shared<DeviceResources>(window.get(), false, 960, 540, gpu::BackendKind::OpenGL);
-    resources->GetSwapChain()->SetPacing(false);
-    SetCurrentDeviceResources(resources);
+    auto game = std::make_unique<testing::HeadlessGame>(
+        testing::HeadlessOptions{.backend = gpu::BackendKind::OpenGL, .window = window.get()});
+    DeviceResources* const resources = game->GetApp().GetDeviceResources().get();
     auto states = std::make_shared<RenderState>();
     auto shadow = std::make_shared<ShadowMapRenderTarget>();
     resources->InitializeStates(states);
@@ -322,7 +321,7 @@ TEST(GlShutdown, TheGameWindowClosingBeforeTheDeviceIsHarmless) {
     // Escape destroys the window first; the application and its device go after it.
     window->Destroy();
     shadow.reset();
-    resources.reset();
+    game.reset();
     states.reset();
     window.reset();
     SUCCEED();

@@ -1,6 +1,7 @@
 #include "tests/support/HeadlessGame.h"
 
 #include "framework/RunLoop.h"
+#include "render/DeviceResources.h"
 #include "platform/TextConv.h"
 
 #include <fstream>
@@ -48,7 +49,7 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options) : m_Root(MakeScratchF
     startup.randomSeed = options.randomSeed;
     startup.moduleFilePath = platform::Utf8ToWide((m_Root / "morrowgate").string());
     try {
-        App::CreateApp(nullptr, true, options.width, options.height, startup)->SetFramePacing(false);
+        App::CreateApp(options.window, true, options.width, options.height, startup)->SetFramePacing(false);
     } catch (...) {
         platform::SetClock(nullptr);
         fs::current_path(m_PreviousDirectory);
@@ -98,6 +99,9 @@ void HeadlessGame::Frame(std::int64_t ticks, const PadInput& pad) {
         m_Pads.Disconnect(0);
     }
     m_Clock.Advance(ticks);
+    // The null device logs every draw with its bound state: only this frame's is kept, so a long
+    // run holds one frame's worth.
+    GetApp().GetDeviceResources()->GetD3DDeviceContext()->ClearLog();
     RunFrame(GetApp(), m_Pads);
 }
 

@@ -16,12 +16,13 @@
 // Options: HeadlessGame game({.backend = gpu::BackendKind::OpenGL}) draws with llvmpipe (gl tier
 // only); .randomSeed pins the effect generator; .media names a folder whose entries make up the
 // media folder (the build tree's media by default; the built shaders are added when it has none);
-// .width and .height size the game.
+// .width and .height size the game; .window gives it a window to draw into (gl tier).
 //
 // What a frame is: the clock moves by 166666 ticks (1/60 s as the step timer truncates it, so
 // App::GetFrameSeconds reads what the game computes at 60 Hz), pad 0 is read through the same
 // pad-state code as a real pad (pressed edges against the previous poll, dead zones, a pad that
-// stops answering keeps its last values), the scene updates once and is drawn and presented.
+// stops answering keeps its last values), the scene updates once and is drawn and presented. The
+// null device's command log holds the last frame's draws (it is emptied as each frame starts).
 //
 // Stand-ins, set up in this order and undone in reverse: a scratch folder with a "media" folder
 // of links, the working directory moved there (the game opens its files through "media\..."
@@ -71,6 +72,8 @@ struct HeadlessOptions {
     std::filesystem::path media = {};
     std::uint32_t width = 960;
     std::uint32_t height = 540;
+    // The window the game draws into; none: a hidden one of the device's own on GL.
+    platform::Window* window = nullptr;
 };
 
 // A stage that can be drawn and holds nothing else: render targets, no view.
