@@ -69,6 +69,7 @@ struct Stage::Impl {
     std::shared_ptr<DefaultRenderTarget> m_DefaultRenderTarget{};
     std::shared_ptr<RenderState> m_RenderState{};
     std::vector<std::shared_ptr<GameObject>> m_GameObjectVec{};
+    std::vector<std::weak_ptr<GameObject>> m_RemoveVec{};
     std::shared_ptr<ParticleManager> m_ParticleManager{};
     std::map<std::wstring, std::weak_ptr<GameObject>> m_SharedMap{};
     std::map<std::wstring, std::shared_ptr<GameObjectGroup>> m_SharedGroupMap{};
@@ -106,6 +107,10 @@ void Stage::AppendGameObject(const std::shared_ptr<GameObject>& object) {
 
 const std::vector<std::shared_ptr<GameObject>>& Stage::GetGameObjectVec() const {
     return pImpl->m_GameObjectVec;
+}
+
+void Stage::RemoveGameObject(const std::shared_ptr<GameObject>& object) {
+    pImpl->m_RemoveVec.push_back(object);
 }
 
 // Shared objects and groups.
@@ -281,10 +286,25 @@ void Stage::UpdateStage() {
     RunPass(*this, objects, [](GameObject& o) { o.LateUpdate(); });
     RunPass(*this, objects, [](GameObject& o) { o.LateUpdateComponents(); });
     RunPass(*this, objects, [](GameObject& o) { o.FinalUpdate(); });
+    RemovePendingObjects();
     const auto children = pImpl->m_ChildStageVec;
     for (const auto& child : children) {
         child->UpdateStage();
     }
+}
+
+void Stage::RemovePendingObjects() {
+    if (pImpl->m_RemoveVec.empty()) {
+        return;
+    }
+    const auto pending = std::move(pImpl->m_RemoveVec);
+    pImpl->m_RemoveVec.clear();
+    auto& objects = pImpl->m_GameObjectVec;
+    const auto isPending = [&pending](const std::shared_ptr<GameObject>& object) {
+        return std::any_of(pending.begin(), pending.end(),
+                           [&object](const std::weak_ptr<GameObject>& p) { return p.lock() == object; });
+    };
+    objects.erase(std::remove_if(objects.begin(), objects.end(), isPending), objects.end());
 }
 
 void Stage::DrawStage() {

@@ -50,6 +50,10 @@ public:
     }
     // The objects in creation order.
     const std::vector<std::shared_ptr<GameObject>>& GetGameObjectVec() const;
+    // Takes the object out of the stage once the frame's six passes are over, so a pass never
+    // loses an object under it and later objects keep their order. Asking twice, or for an
+    // object of another stage, changes nothing.
+    void RemoveGameObject(const std::shared_ptr<GameObject>& object);
 
     // A name is taken for good, even once its object is gone.
     void SetSharedGameObjectEx(const std::wstring& name, const std::shared_ptr<GameObject>& object);
@@ -95,6 +99,7 @@ public:
 private:
     void AppendGameObject(const std::shared_ptr<GameObject>& object);
     void DrawBackground();
+    void RemovePendingObjects();
     [[noreturn]] static void ThrowSharedCastFailure(const std::wstring& name);
 
     struct Impl;

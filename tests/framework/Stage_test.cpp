@@ -97,6 +97,30 @@ TEST_F(StageTest, ObjectAddedDuringAPassJoinsTheNextPass) {
                               L"maker.final", L"late.final", L"stage.final"}));
 }
 
+TEST_F(StageTest, RemovedObjectsLeaveAfterTheLastPassAndTheRestKeepTheirOrder) {
+    const auto stage = MakeStage();
+    const auto a = AddObject(stage, L"a");
+    const auto b = AddObject(stage, L"b");
+    const auto c = AddObject(stage, L"c");
+    // Asked for in a's update: b still takes every later pass of this frame.
+    a->m_OnUpdate = [&] {
+        stage->RemoveGameObject(b);
+        stage->RemoveGameObject(b);
+        a->m_OnUpdate = nullptr;
+    };
+    Frame();
+    EXPECT_EQ(Updates(), (Log{L"a.update", L"b.update", L"c.update", L"stage.update", L"a.late", L"b.late",
+                              L"c.late", L"stage.late", L"a.final", L"b.final", L"c.final", L"stage.final"}));
+    EXPECT_EQ(stage->GetGameObjectVec(), (std::vector<std::shared_ptr<GameObject>>{a, c}));
+    m_Log->clear();
+    // An object the stage does not hold changes nothing.
+    stage->RemoveGameObject(std::make_shared<LogObject>(stage, m_Log, L"stranger"));
+    Frame();
+    EXPECT_EQ(Updates(), (Log{L"a.update", L"c.update", L"stage.update", L"a.late", L"c.late", L"stage.late",
+                              L"a.final", L"c.final", L"stage.final"}));
+    EXPECT_EQ(stage->GetGameObjectVec().size(), 2u);
+}
+
 // Makes a child from its own Create, so the child lands in the list first.
 class Parent : public LogObject {
 public:
