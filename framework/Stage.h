@@ -60,10 +60,12 @@ public:
     // Absent or gone: BaseException (two different texts), or empty when throwIfMissing is false.
     std::shared_ptr<GameObject> GetSharedGameObject(const std::wstring& name,
                                                     bool throwIfMissing = true) const;
-    // Always throws on an absent, gone or mistyped object.
-    template <typename T> std::shared_ptr<T> GetSharedGameObject(const std::wstring& name) const {
-        auto typed = std::dynamic_pointer_cast<T>(GetSharedGameObject(name, true));
-        if (!typed) {
+    // The object as T. An absent, gone or mistyped object throws BaseException, or gives empty
+    // when throwIfMissing is false.
+    template <typename T>
+    std::shared_ptr<T> GetSharedGameObject(const std::wstring& name, bool throwIfMissing = true) const {
+        auto typed = std::dynamic_pointer_cast<T>(GetSharedGameObject(name, throwIfMissing));
+        if (!typed && throwIfMissing) {
             ThrowSharedCastFailure(name);
         }
         return typed;

@@ -151,6 +151,11 @@ TEST_F(StageTest, SharedObjectsThrowOrStayQuiet) {
     EXPECT_FALSE(stage->GetSharedGameObject(L"Gone", false));
     EXPECT_FALSE(stage->GetSharedGameObject(L"Absent", false));
     EXPECT_FALSE(stage->FindSharedGameObject(L"Gone"));
+    // The quiet typed form: empty for an absent, gone or mistyped object.
+    EXPECT_EQ(stage->GetSharedGameObject<LogObject>(L"Alive", false), object);
+    EXPECT_FALSE(stage->GetSharedGameObject<LogObject>(L"Absent", false));
+    EXPECT_FALSE(stage->GetSharedGameObject<LogObject>(L"Gone", false));
+    EXPECT_FALSE(stage->GetSharedGameObject<LogStage>(L"Alive", false));
     // Exact names only.
     EXPECT_FALSE(stage->FindSharedGameObject(L"alive"));
 
