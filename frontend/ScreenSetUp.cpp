@@ -1,16 +1,32 @@
 #include "frontend/ScreenSetUp.h"
 
 #include "framework/App.h"
+#include "framework/AudioResource.h"
 #include "framework/MultiView.h"
 #include "framework/Stage.h"
 #include "game/BackGround.h"
 #include "render/Camera.h"
 #include "render/Light.h"
+#include "render/TextureResource.h"
 #include "render/View.h"
 
 #include <cmath>
+#include <string>
 
 namespace tessera {
+
+void RegisterScreenResources(const std::vector<ScreenResource>& resources) {
+    const auto& app = App::GetApp();
+    const std::wstring& media = app->GetRelativeDataDirectory();
+    for (const auto& resource : resources) {
+        const std::wstring key = resource.key;
+        if (key.ends_with(L"_WAV")) {
+            app->RegisterAudioResource(key, media + resource.path);
+        } else {
+            app->RegisterTextureResource(key, media + resource.path, L"WIC");
+        }
+    }
+}
 
 void CreateView(Stage& stage) {
     stage.CreateDefaultRenderTargets();

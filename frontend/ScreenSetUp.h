@@ -4,9 +4,22 @@
 // origin. Each screen calls CreateView, then CreateBackGround, from its Create, right after
 // registering its resources and before making any other object.
 
+#include <vector>
+
 namespace tessera {
 
 class Stage;
+
+// A file a screen registers: its key and its path below the media folder.
+struct ScreenResource {
+    const wchar_t* key;
+    const wchar_t* path;
+};
+
+// Registers the files in order through the App's media prefix: keys ending in "_WAV" as sounds,
+// the others as textures (type "WIC"). The first registration of a key in a run wins, and a new
+// one loads its file at once, so a missing file throws.
+void RegisterScreenResources(const std::vector<ScreenResource>& resources);
 
 // The stage's render targets and its one view: viewport the App's window size, a dark blue
 // background, a camera looking from (0, 2, -5) at the origin, one light along (1, -1, 1).
