@@ -96,6 +96,11 @@ void FlashingState::Execute(const std::shared_ptr<FadePanel>& panel) {
         if (alpha < panel->MinAlpha) {
             alpha = panel->MaxAlpha;
         }
+    } else {
+        // Already at the bottom: a fade whose steps summed to exactly the minimum would otherwise
+        // hold the picture invisible for good (the title's prompt, when the game runs below 60
+        // frames a second and the blinking begins before it has fully appeared).
+        alpha = panel->MaxAlpha;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A picture whose alpha a small state machine drives once per frame: a fade-in lowers it to
-// MinAlpha, a fade-out raises it to MaxAlpha, flashing runs a sawtooth down from MaxAlpha. The
+// MinAlpha, a fade-out raises it to MaxAlpha, flashing runs a sawtooth down from MaxAlpha (a panel
+// at MinAlpha or below starts the next tooth at MaxAlpha instead of staying there). The
 // messages "FadeIn", "FadeOut" and "Flashing" steer it (whole texts). A new panel starts fading in
 // from its colour's alpha, so a black one clears the screen over 51 frames by itself.
 //

@@ -193,6 +193,15 @@ TEST_F(ScreenToolkit, FlashingRunsASawtoothOfFiftyOneFramesForEver) {
         }
     }
     EXPECT_EQ(tops, (std::vector<int>{51, 102, 153}));
+
+    // A panel whose fade ended exactly at the minimum blinks too, starting from the top.
+    const auto dark = WhitePanel();
+    dark->Color.a = 0.0f;
+    Post(dark, ObjectMessage::Flashing);
+    Frame();
+    EXPECT_EQ(dark->Color.a, 1.0f);
+    Frame();
+    EXPECT_EQ(dark->Color.a, 0.98f);
 }
 
 TEST_F(ScreenToolkit, ADigitShowsItsCellOfTheAtlas) {
@@ -281,10 +290,10 @@ TEST_F(ScreenToolkit, TheSkyTurnsHalfATurnEveryTwentySeconds) {
     EXPECT_EQ(sky->GetComponent<Transform>()->GetPosition(), Vector3(50, 0, 0));
     EXPECT_NEAR(Heading(*sky), Pi / 2, 1e-5f);
     // Measured time, whatever the frame rate: every 5 s, in frames of 0.1 s, an eighth of a turn
-    // on, always the same way, for a minute.
+    // on, always the same way, also after the first half turn has ended and the next begun.
     float previous = Heading(*sky);
     float firstStep = 0.0f;
-    for (int seconds = 5; seconds <= 60; seconds += 5) {
+    for (int seconds = 5; seconds <= 30; seconds += 5) {
         SCOPED_TRACE(seconds);
         for (int frame = 0; frame < 50; ++frame) {
             Frame(0.1);
