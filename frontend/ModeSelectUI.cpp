@@ -1,11 +1,11 @@
 #include "frontend/ModeSelectUI.h"
 
-#include "framework/ActionComponent.h"
 #include "framework/App.h"
 #include "framework/Event.h"
-#include "framework/MultiSoundEffect.h"
 #include "frontend/Scene.h"
+#include "game/Blink.h"
 #include "game/GameVocabulary.h"
+#include "game/MenuCursor.h"
 #include "game/UISpriteObject.h"
 #include "render/Sprite.h"
 
@@ -15,18 +15,14 @@ namespace tessera {
 
 namespace {
 
-const wchar_t* const StepSound = L"STAGESELECT_WAV";
-const float StepSeconds = 0.1f;
 // "Flashing" makes the blink twenty times faster.
 const float FlashingFactor = 0.05f;
-const float StickLine = 0.5f;
 
 } // namespace
 
 struct ModeSelectUI::Impl {
     std::shared_ptr<StateMachine<ModeSelectUI>> m_StateMachine{};
-    float m_BlinkPeriod = 1.0f;
-    float m_BlinkTime = 1.0f;
+    Blink m_Blink{};
     // Minus the left stick's y at the last reading, so that up is negative.
     float m_PrevStickY = 0.0f;
     float m_BlinkAlpha = 1.0f;
@@ -38,47 +34,30 @@ ModeSelectUI::ModeSelectUI(const std::shared_ptr<Stage>& stage)
 ModeSelectUI::~ModeSelectUI() = default;
 
 void ModeSelectUI::Create() {
-    SetUpScreenSprite(*this, TutorialState::Instance()->GetCursorPosition(), Vector3(11, 4.5f, 1),
-                      L"MODEICON_TX");
-    AddComponent<MoveTo>()->SetUpdateEnabled(false);
-
+    SetUpMenuCursor(*this, TutorialState::Instance()->GetCursorPosition());
     const auto self = GetThis<ModeSelectUI>();
     pImpl->m_StateMachine = std::make_shared<StateMachine<ModeSelectUI>>(self);
     pImpl->m_StateMachine->SetCurrentState(TutorialState::Instance());
     TutorialState::Instance()->Enter(self);
     pImpl->m_PrevStickY = 0.0f;
-
-    const auto sound = AddComponent<MultiSoundEffect>();
-    sound->AddAudioResource(StepSound);
-    sound->AddAudioResource(L"STAGELIMIT_WAV");
 }
 
 void ModeSelectUI::Update() {
     pImpl->m_StateMachine->Update();
-
-    pImpl->m_BlinkTime -= App::GetApp()->GetFrameSeconds();
-    if (pImpl->m_BlinkTime < 0.0f) {
-        pImpl->m_BlinkTime = pImpl->m_BlinkPeriod;
-    }
-    pImpl->m_BlinkAlpha = BlinkAlpha(pImpl->m_BlinkPeriod, pImpl->m_BlinkTime);
+    pImpl->m_Blink.Advance(App::GetApp()->GetFrameSeconds());
+    pImpl->m_BlinkAlpha = BlinkAlpha(pImpl->m_Blink.Period, pImpl->m_Blink.Timer);
     GetComponent<Sprite>()->UpdateVirtexBuffer(
         SpriteQuad(ColorRGBA(1, 1, 1, pImpl->m_BlinkAlpha), 0.0f, 0.5f));
 }
 
 float ModeSelectUI::BlinkAlpha(float period, float t) {
-    float alpha = 0.0f;
-    if (t >= period / 2.0f) {
-        alpha = 1.0f - (period - t) / (period / 2.0f);
-    } else {
-        alpha = 1.0f - (1.0f / period) * t * (1.0f / period);
-    }
-    return std::clamp(alpha, 0.0f, 1.0f);
+    return std::clamp(Blink::Alpha(period, t), 0.0f, 1.0f);
 }
 
 void ModeSelectUI::HandleEvent(const std::shared_ptr<Event>& event) {
     if (event->m_Message == ObjectMessage::Flashing) {
-        pImpl->m_BlinkPeriod *= FlashingFactor;
-        pImpl->m_BlinkTime *= FlashingFactor;
+        pImpl->m_Blink.Period *= FlashingFactor;
+        pImpl->m_Blink.Timer *= FlashingFactor;
         pImpl->m_StateMachine->ChangeState(LockState::Instance());
     }
 }
@@ -88,27 +67,14 @@ std::shared_ptr<StateMachine<ModeSelectUI>> ModeSelectUI::GetStateMachine() cons
 }
 
 int ModeSelectUI::GetStickStep() {
-    const GamepadState& pad = App::GetApp()->GetInputState().GetGamepads()[0];
-    if (!pad.bConnected) {
-        return 0;
-    }
-    const float now = -pad.fThumbLY;
-    const float before = pImpl->m_PrevStickY;
-    int step = 0;
-    if (before > -StickLine && now < -StickLine) {
-        step = 1;
-    } else if (before < StickLine && now > StickLine) {
-        step = -1;
-    }
-    pImpl->m_PrevStickY = now;
-    return step;
+    return ReadStickStep(pImpl->m_PrevStickY);
 }
 
 float ModeSelectUI::GetBlinkPeriod() const {
-    return pImpl->m_BlinkPeriod;
+    return pImpl->m_Blink.Period;
 }
 float ModeSelectUI::GetBlinkTime() const {
-    return pImpl->m_BlinkTime;
+    return pImpl->m_Blink.Timer;
 }
 float ModeSelectUI::GetBlinkAlpha() const {
     return pImpl->m_BlinkAlpha;
@@ -121,22 +87,7 @@ void ModeEntryState::Enter(const std::shared_ptr<ModeSelectUI>&) {
 }
 
 void ModeEntryState::Execute(const std::shared_ptr<ModeSelectUI>& cursor) {
-    // Read every frame, so the last reading follows the stick also while the cursor moves.
-    const int step = cursor->GetStickStep();
-    const auto move = cursor->GetComponent<MoveTo>();
-    if (move->IsRunning()) {
-        return;
-    }
-    move->SetUpdateEnabled(false);
-    const auto next = step > 0 ? GetAbove() : step < 0 ? GetBelow() : nullptr;
-    if (!next) {
-        return;
-    }
-    move->Configure(StepSeconds, next->GetCursorPosition());
-    move->SetUpdateEnabled(true);
-    move->Start();
-    cursor->GetComponent<MultiSoundEffect>()->Start(StepSound, 0, 1.0f);
-    cursor->GetStateMachine()->ChangeState(next);
+    StepMenuCursor(cursor, *this);
 }
 
 // The entries top to bottom; each cursor place lies 1 unit below its entry's centre.

@@ -1,11 +1,10 @@
 #include "game/PauseSelectUI.h"
 
-#include "framework/ActionComponent.h"
 #include "framework/App.h"
 #include "framework/Event.h"
-#include "framework/MultiSoundEffect.h"
 #include "game/Blink.h"
 #include "game/GameVocabulary.h"
+#include "game/MenuCursor.h"
 #include "game/UISpriteObject.h"
 #include "render/Sprite.h"
 
@@ -13,11 +12,8 @@ namespace tessera {
 
 namespace {
 
-const wchar_t* const StepSound = L"STAGESELECT_WAV";
-const float GlideSeconds = 0.1f;
 // "Flashing" makes the blink twenty times faster.
 const float FlashingFactor = 0.05f;
-const float StickLine = 0.5f;
 
 } // namespace
 
@@ -36,19 +32,12 @@ PauseSelectUI::PauseSelectUI(const std::shared_ptr<Stage>& stage)
 PauseSelectUI::~PauseSelectUI() = default;
 
 void PauseSelectUI::Create() {
-    SetUpScreenSprite(*this, ResumeState::Instance()->GetCursorPosition(), Vector3(11.0f, 4.5f, 1.0f),
-                      L"MODEICON_TX");
-    AddComponent<MoveTo>()->SetUpdateEnabled(false);
-
+    SetUpMenuCursor(*this, ResumeState::Instance()->GetCursorPosition());
     const auto self = GetThis<PauseSelectUI>();
     pImpl->m_StateMachine = std::make_shared<StateMachine<PauseSelectUI>>(self);
     pImpl->m_StateMachine->SetCurrentState(ResumeState::Instance());
     ResumeState::Instance()->Enter(self);
     pImpl->m_StickPrev = 0.0f;
-
-    const auto sound = AddComponent<MultiSoundEffect>();
-    sound->AddAudioResource(StepSound);
-    sound->AddAudioResource(L"STAGELIMIT_WAV");
 }
 
 void PauseSelectUI::Update() {
@@ -78,20 +67,7 @@ std::shared_ptr<StateMachine<PauseSelectUI>> PauseSelectUI::GetStateMachine() co
 }
 
 int PauseSelectUI::GetStickStep() {
-    const GamepadState& pad = App::GetApp()->GetInputState().GetGamepads()[0];
-    if (!pad.bConnected) {
-        return 0;
-    }
-    const float now = -pad.fThumbLY;
-    const float before = pImpl->m_StickPrev;
-    int step = 0;
-    if (before > -StickLine && now < -StickLine) {
-        step = 1;
-    } else if (before < StickLine && now > StickLine) {
-        step = -1;
-    }
-    pImpl->m_StickPrev = now;
-    return step;
+    return ReadStickStep(pImpl->m_StickPrev);
 }
 
 void PauseEntryState::Enter(const std::shared_ptr<PauseSelectUI>& cursor) {
@@ -99,22 +75,7 @@ void PauseEntryState::Enter(const std::shared_ptr<PauseSelectUI>& cursor) {
 }
 
 void PauseEntryState::Execute(const std::shared_ptr<PauseSelectUI>& cursor) {
-    // Read every frame, so the last reading follows the stick also while the cursor glides.
-    const int step = cursor->GetStickStep();
-    const auto glide = cursor->GetComponent<MoveTo>();
-    if (glide->IsRunning()) {
-        return;
-    }
-    glide->SetUpdateEnabled(false);
-    const auto next = step < 0 ? GetBelow() : step > 0 ? GetAbove() : nullptr;
-    if (!next) {
-        return;
-    }
-    glide->Configure(GlideSeconds, next->GetCursorPosition());
-    glide->SetUpdateEnabled(true);
-    glide->Start();
-    cursor->GetComponent<MultiSoundEffect>()->Start(StepSound, 0, 1.0f);
-    cursor->GetStateMachine()->ChangeState(next);
+    StepMenuCursor(cursor, *this);
 }
 
 const wchar_t* ResumeState::GetName() const {
