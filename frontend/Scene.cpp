@@ -5,6 +5,7 @@
 #include "framework/Event.h"
 #include "framework/Utilities.h"
 #include "frontend/MenuStage.h"
+#include "frontend/ResultStage.h"
 #include "frontend/TitleStage.h"
 
 #include <optional>
@@ -133,8 +134,8 @@ void Scene::OpenGameOpening(unsigned) {
 void Scene::OpenGame(unsigned) {
     OpenTitle();
 }
-void Scene::OpenResult(unsigned, float, int) {
-    OpenTitle();
+void Scene::OpenResult(unsigned stage, float playTime, int misses) {
+    ResetActiveStage<ResultStage>(stage, playTime, misses);
 }
 void Scene::OpenPause(unsigned) {
     OpenTitle();
