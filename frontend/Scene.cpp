@@ -4,6 +4,7 @@
 #include "framework/CsvFile.h"
 #include "framework/Event.h"
 #include "framework/Utilities.h"
+#include "frontend/GameOverStage.h"
 #include "frontend/MenuStage.h"
 #include "frontend/ResultStage.h"
 #include "frontend/TitleStage.h"
@@ -140,8 +141,8 @@ void Scene::OpenResult(unsigned stage, float playTime, int misses) {
 void Scene::OpenPause(unsigned) {
     OpenTitle();
 }
-void Scene::OpenGameOver(unsigned) {
-    OpenTitle();
+void Scene::OpenGameOver(unsigned stage) {
+    ResetActiveStage<GameOverStage>(stage);
 }
 void Scene::OpenStageSelect(unsigned) {
     OpenTitle();
