@@ -6,6 +6,7 @@
 #include "framework/Utilities.h"
 #include "frontend/GameOverStage.h"
 #include "frontend/MenuStage.h"
+#include "frontend/PauseStage.h"
 #include "frontend/ResultStage.h"
 #include "frontend/TitleStage.h"
 
@@ -138,8 +139,8 @@ void Scene::OpenGame(unsigned) {
 void Scene::OpenResult(unsigned stage, float playTime, int misses) {
     ResetActiveStage<ResultStage>(stage, playTime, misses);
 }
-void Scene::OpenPause(unsigned) {
-    OpenTitle();
+void Scene::OpenPause(unsigned stage) {
+    ResetActiveStage<PauseStage>(stage);
 }
 void Scene::OpenGameOver(unsigned stage) {
     ResetActiveStage<GameOverStage>(stage);
