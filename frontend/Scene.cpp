@@ -8,6 +8,7 @@
 #include "frontend/MenuStage.h"
 #include "frontend/PauseStage.h"
 #include "frontend/ResultStage.h"
+#include "frontend/StageSelectStage.h"
 #include "frontend/TitleStage.h"
 
 #include <optional>
@@ -145,8 +146,8 @@ void Scene::OpenPause(unsigned stage) {
 void Scene::OpenGameOver(unsigned stage) {
     ResetActiveStage<GameOverStage>(stage);
 }
-void Scene::OpenStageSelect(unsigned) {
-    OpenTitle();
+void Scene::OpenStageSelect(unsigned stage) {
+    ResetActiveStage<StageSelectStage>(stage);
 }
 
 } // namespace tessera
