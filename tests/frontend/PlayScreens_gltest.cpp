@@ -1,0 +1,110 @@
+// The screens around play as llvmpipe draws them. Set MORROWGATE_SCREEN_SHOTS to a folder to have
+// each picture written there as a binary PPM (the pictures in docs/ come from these).
+
+#include "frontend/ResultStage.h"
+#include "frontend/StageSelectStage.h"
+
+#include "render/RenderTarget.h"
+#include "render/DeviceResources.h"
+#include "tests/frontend/ScreenTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace tessera {
+namespace {
+
+using testing::Stick;
+
+class ScreensAroundPlayOnGl : public testing::ScreenTest {
+protected:
+    testing::HeadlessOptions GameOptions() const override {
+        testing::HeadlessOptions options;
+        options.backend = gpu::BackendKind::OpenGL;
+        return options;
+    }
+
+    // The last drawn picture, RGBA top row first.
+    std::vector<std::uint8_t> Picture() const {
+        std::vector<std::uint8_t> rgba;
+        const auto stage = m_Scene->GetActiveStage();
+        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
+                      stage->GetDefaultRenderTarget()->GetRenderTargetView(), 0, 0, 960, 540, &rgba),
+                  S_OK);
+        return rgba;
+    }
+
+    // The sum of red, green and blue over the square of screen units around (x, y).
+    static long Brightness(const std::vector<std::uint8_t>& rgba, float x, float y, float half) {
+        long sum = 0;
+        const int left = static_cast<int>(480 + 32 * (x - half));
+        const int right = static_cast<int>(480 + 32 * (x + half));
+        const int top = static_cast<int>(270 - 32 * (y + half));
+        const int bottom = static_cast<int>(270 - 32 * (y - half));
+        for (int row = top; row < bottom; ++row) {
+            for (int column = left; column < right; ++column) {
+                const std::size_t at = (static_cast<std::size_t>(row) * 960 + column) * 4;
+                sum += rgba[at] + rgba[at + 1] + rgba[at + 2];
+            }
+        }
+        return sum;
+    }
+
+    static void Save(const std::vector<std::uint8_t>& rgba, const char* name) {
+        const char* folder = std::getenv("MORROWGATE_SCREEN_SHOTS");
+        if (!folder) {
+            return;
+        }
+        const std::string file = std::string(folder) + "/" + name + ".ppm";
+        if (FILE* out = std::fopen(file.c_str(), "wb")) {
+            std::fprintf(out, "P6\n960 540\n255\n");
+            for (std::size_t i = 0; i < rgba.size(); i += 4) {
+                std::fwrite(&rgba[i], 1, 3, out);
+            }
+            std::fclose(out);
+        }
+    }
+};
+
+TEST_F(ScreensAroundPlayOnGl, TheResultScreenDrawsItsCountedTotal) {
+    StartGame({1, 2, 3});
+    m_Scene->Mode = GameMode::ArcadeMode;
+    m_Scene->ItemCount = 3;
+    m_Scene->ItemTotal = 4;
+    m_Scene->Score = 2050;
+    const auto result = Open<ResultStage>(L"ToResult,2,30.000000,1");
+    const auto before = Picture();
+    // A jumps to the end of the count; the next frame stores it.
+    m_Game->Step(testing::Press(platform::PadButton::A));
+    m_Game->Step();
+    EXPECT_EQ(result->GetStateMachine()->GetCurrentState(), ScoreCountEndState::Instance());
+    const auto after = Picture();
+    Save(after, "result-screen");
+    // The total's ones went from 0 to 5: the cell is drawn anew, bright over the dark sky (which
+    // turns a little meanwhile).
+    const long zero = Brightness(before, 8.0f, -4.5f, 0.8f);
+    const long five = Brightness(after, 8.0f, -4.5f, 0.8f);
+    EXPECT_GT(std::labs(zero - five), five / 10);
+    EXPECT_GT(five, 5 * Brightness(after, -12.0f, -7.0f, 0.8f));
+    EXPECT_EQ(m_Scene->Score, 3075);
+}
+
+TEST_F(ScreensAroundPlayOnGl, TheStageSelectScreenGreysTheArrowAtTheEnd) {
+    StartGame({1, 2, 3});
+    Open<StageSelectStage>(L"ToStageSelect,3");
+    m_Game->Run(12);
+    const auto last = Picture();
+    Save(last, "stage-select-screen");
+    // On the last stage the right arrow is grey and the left one white; one step back, both white.
+    const long left = Brightness(last, -4.0f, -5.5f, 0.9f);
+    const long right = Brightness(last, 4.0f, -5.5f, 0.9f);
+    EXPECT_GT(left, right * 2);
+    m_Game->Step(Stick(platform::StickMin, 0));
+    m_Game->Step();
+    const auto middle = Picture();
+    EXPECT_GT(Brightness(middle, 4.0f, -5.5f, 0.9f), right * 2);
+    EXPECT_GT(Brightness(middle, -4.0f, -5.5f, 0.9f), right * 2);
+}
+
+} // namespace
+} // namespace tessera
