@@ -106,14 +106,6 @@ void ResultStage::CreateResources() {
     });
 }
 
-std::shared_ptr<Scene> ResultStage::GetScene() const {
-    auto scene = std::dynamic_pointer_cast<Scene>(App::GetApp()->GetSceneBase());
-    if (!scene) {
-        throw BaseException(L"ゲームのシーンがありません", L"if (!scene)", L"ResultStage::GetScene()");
-    }
-    return scene;
-}
-
 void ResultStage::Create() {
     const auto sound = AddComponent<MultiSoundEffect>();
     sound->AddAudioResource(ConfirmSound);
@@ -127,7 +119,7 @@ void ResultStage::Create() {
     CreateView(*this);
     CreateBackGround(*this);
 
-    const std::wstring mode = GetScene()->GetMode();
+    const std::wstring mode = GetGameScene()->GetMode();
     const bool besideLabel =
         mode == GameMode::ArcadeMode || mode == GameMode::SelectMode || mode == GameMode::TrialMode;
     CreateGameObject<UISpriteObject>(Vector3(besideLabel ? -2.0f : 0.0f, 5, 0), Vector3(13, 15, 1),
@@ -152,7 +144,7 @@ void ResultStage::CreateStageLabel(const std::wstring& mode) {
     const unsigned stage = pImpl->m_StageNumber;
     enum class Label { Stage, Final, None } label = Label::None;
     if (mode == GameMode::ArcadeMode || mode == GameMode::SelectMode) {
-        label = GetScene()->NextExistingStage(stage + 1) != 0 ? Label::Stage : Label::Final;
+        label = GetGameScene()->NextExistingStage(stage + 1) != 0 ? Label::Stage : Label::Final;
     } else if (mode == GameMode::TrialMode) {
         label = stage != LastTrialStage ? Label::Stage : Label::Final;
     }
@@ -173,7 +165,7 @@ void ResultStage::CreateStageLabel(const std::wstring& mode) {
 }
 
 void ResultStage::CreateItemRow() {
-    const auto scene = GetScene();
+    const auto scene = GetGameScene();
     CreateGameObject<UISpriteObject>(Vector3(-5, 0.5f, 0), Vector3(5, 5, 5), L"ITEMRANK_TX");
     const Vector3 one(1, 1, 1);
     CreateGameObject<NumberSprite>(one, Vector3(4, 0.5f, 0), DigitOf(scene->ItemCount, 1));
@@ -202,7 +194,7 @@ void ResultStage::CreatePlayTimeRow() {
 
 void ResultStage::CreateStageScoreRow() {
     CreateGameObject<UISpriteObject>(Vector3(-5, -2.5f, 0), Vector3(5, 5, 5), L"SCORE_TX");
-    const auto score = static_cast<std::uint32_t>(StageScore(pImpl->m_PlayTime, GetScene()->ItemCount));
+    const auto score = static_cast<std::uint32_t>(StageScore(pImpl->m_PlayTime, GetGameScene()->ItemCount));
     for (int i = 0; i < ScoreDigits; ++i) {
         CreateGameObject<NumberSprite>(Vector3(1, 1, 1), Vector3(8.0f - static_cast<float>(i), -2.5f, 0),
                                        DigitOf(score, i));
@@ -211,7 +203,7 @@ void ResultStage::CreateStageScoreRow() {
 
 void ResultStage::CreateTotalRow() {
     CreateGameObject<UISpriteObject>(Vector3(-5, -4.5f, 0), Vector3(8.75f, 8.75f, 8.75f), L"TOTALSCORE_TX");
-    pImpl->m_ShownScore = GetScene()->Score;
+    pImpl->m_ShownScore = GetGameScene()->Score;
     const auto shown = static_cast<std::uint32_t>(pImpl->m_ShownScore);
     for (int i = 0; i < ScoreDigits; ++i) {
         const auto number = CreateGameObject<NumberSprite>(
@@ -280,11 +272,11 @@ int ResultStage::ClampMissCount(int missCount) {
 }
 
 std::wstring ResultStage::NextMessage() const {
-    const std::wstring mode = GetScene()->GetMode();
+    const std::wstring mode = GetGameScene()->GetMode();
     const unsigned stage = pImpl->m_StageNumber;
     const unsigned next = stage + 1;
     if (mode == GameMode::ArcadeMode) {
-        const auto last = static_cast<unsigned>(GetScene()->LastStage);
+        const auto last = static_cast<unsigned>(GetGameScene()->LastStage);
         return next <= last ? MessageWithStage(SceneMessage::ToGameOpening, next) : SceneMessage::ToTitle;
     }
     if (mode == GameMode::SelectMode) {
@@ -305,7 +297,7 @@ void ResultStartState::Execute(const std::shared_ptr<ResultStage>& stage) {
 }
 
 void ScoreCountUpState::Enter(const std::shared_ptr<ResultStage>& stage) {
-    const std::int32_t score = ResultStage::StageScore(stage->GetPlayTime(), stage->GetScene()->ItemCount);
+    const std::int32_t score = ResultStage::StageScore(stage->GetPlayTime(), GetGameScene()->ItemCount);
     stage->SetTargetScore(ClampedSum(score, stage->GetShownScore()));
 }
 
@@ -314,7 +306,7 @@ void ScoreCountUpState::Execute(const std::shared_ptr<ResultStage>& stage) {
     const std::int32_t target = stage->GetTargetScore();
     if (target - shown < 1) {
         stage->SetShownScore(target);
-        stage->GetScene()->Score = target;
+        GetGameScene()->Score = target;
         stage->GetStateMachine()->ChangeState(ScoreCountEndState::Instance());
         return;
     }

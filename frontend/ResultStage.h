@@ -17,8 +17,6 @@
 
 namespace tessera {
 
-class Scene;
-
 class ResultStage : public Stage {
 public:
     // Times and miss counts are clamped into what the screen shows (see ClampPlayTime and
@@ -40,8 +38,6 @@ public:
     void Update() override;
 
     std::shared_ptr<StateMachine<ResultStage>> GetStateMachine() const;
-    // The game's scene; Create throws when the active scene is another kind.
-    std::shared_ptr<Scene> GetScene() const;
 
     unsigned GetStageNumber() const;
     float GetPlayTime() const;

@@ -4,6 +4,7 @@
 #include "framework/AudioResource.h"
 #include "framework/MultiView.h"
 #include "framework/Stage.h"
+#include "frontend/Scene.h"
 #include "game/BackGround.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -44,6 +45,14 @@ void CreateBackGround(Stage& stage) {
     const float quarterTurn = 3.141592654f / 2.0f;
     stage.CreateGameObject<BackGround>(Vector3(100.0f, 100.0f, 100.0f), Vector3(0.0f, quarterTurn, 0.0f),
                                        Vector3(0.0f, 0.0f, 0.0f));
+}
+
+std::shared_ptr<Scene> GetGameScene() {
+    auto scene = std::dynamic_pointer_cast<Scene>(App::GetApp()->GetSceneBase());
+    if (!scene) {
+        throw BaseException(L"ゲームのシーンがありません", L"if (!scene)", L"GetGameScene()");
+    }
+    return scene;
 }
 
 } // namespace tessera

@@ -4,10 +4,12 @@
 // origin. Each screen calls CreateView, then CreateBackGround, from its Create, right after
 // registering its resources and before making any other object.
 
+#include <memory>
 #include <vector>
 
 namespace tessera {
 
+class Scene;
 class Stage;
 
 // A file a screen registers: its key and its path below the media folder.
@@ -26,5 +28,9 @@ void RegisterScreenResources(const std::vector<ScreenResource>& resources);
 void CreateView(Stage& stage);
 // The sky sphere of scale 100 around the origin, a quarter turn about the vertical axis.
 void CreateBackGround(Stage& stage);
+
+// The game's scene, which keeps the mode, score and stage table the screens read. Throws
+// BaseException when the App's scene is of another kind.
+std::shared_ptr<Scene> GetGameScene();
 
 } // namespace tessera

@@ -42,14 +42,6 @@ StageSelectStage::StageSelectStage(unsigned stageNumber)
     : m_Selected(static_cast<std::int32_t>(stageNumber)) {}
 StageSelectStage::~StageSelectStage() = default;
 
-std::shared_ptr<Scene> StageSelectStage::GetScene() const {
-    auto scene = std::dynamic_pointer_cast<Scene>(App::GetApp()->GetSceneBase());
-    if (!scene) {
-        throw BaseException(L"ゲームのシーンがありません", L"if (!scene)", L"StageSelectStage::GetScene()");
-    }
-    return scene;
-}
-
 void StageSelectStage::CreateResources() {
     RegisterScreenResources({
         {L"SELECTSTAGE_TX", L"Texture\\SelectStage.png"},
@@ -107,7 +99,7 @@ void StageSelectStage::Create() {
     }
     sound->Start(Music, 255, 0.5f);
 
-    const auto scene = GetScene();
+    const auto scene = GetGameScene();
     m_FirstStage = 1;
     m_LastStage = scene->LastStage;
     scene->Score = 0;
@@ -147,7 +139,7 @@ void StageSelectStage::Update() {
     GetSharedGameObject<NumberSprite>(SharedKey::StageNumber_10)->Digit = static_cast<int>(number / 10 % 10);
 
     const auto self = GetThis<StageSelectStage>();
-    const auto scene = GetScene();
+    const auto scene = GetGameScene();
     if ((pad.wPressedButtons & platform::PadButton::A) != 0 && selected >= 1 &&
         static_cast<std::size_t>(selected) <= scene->StageExists.size() && scene->StageExists[selected - 1]) {
         QueueEvent(0.0f, self, scene, MessageWithStage(SceneMessage::ToGameOpening, number));
@@ -172,7 +164,7 @@ std::int32_t StageSelectStage::GetLastStage() const {
 }
 
 std::wstring StageSelectStage::ScreenShotKey(std::int32_t stage) const {
-    const auto& exists = GetScene()->StageExists;
+    const auto& exists = GetGameScene()->StageExists;
     if (stage < 1 || static_cast<std::size_t>(stage) > exists.size() || !exists[stage - 1]) {
         return L"STAGE_NULL_TX";
     }
@@ -242,7 +234,7 @@ const wchar_t* RightSprite::GetTextureKey() const {
     return L"RIGHT_TX";
 }
 bool RightSprite::LeadsSomewhere(const StageSelectStage& stage) const {
-    return static_cast<unsigned>(stage.GetSelected()) < static_cast<unsigned>(stage.GetScene()->LastStage);
+    return static_cast<unsigned>(stage.GetSelected()) < static_cast<unsigned>(GetGameScene()->LastStage);
 }
 
 const wchar_t* LeftSprite::GetTextureKey() const {

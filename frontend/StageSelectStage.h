@@ -16,8 +16,6 @@
 
 namespace tessera {
 
-class Scene;
-
 class StageSelectStage : public Stage {
 public:
     // Stage 1 selected.
@@ -30,9 +28,6 @@ public:
     void Create() override;
     // With pad 0 connected: the stick's step, the clamp, the digits, then A and START.
     void Update() override;
-
-    // The game's scene; Create throws when the active scene is another kind.
-    std::shared_ptr<Scene> GetScene() const;
 
     std::int32_t GetSelected() const;
     std::int32_t GetFirstStage() const;
