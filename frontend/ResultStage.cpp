@@ -126,7 +126,7 @@ void ResultStage::Create() {
                                      L"RESULT_TX");
     CreateGameObject<UISpriteObject>(Vector3(6, -6.5f, 0), Vector3(10, 10, 1), L"NEXTSTAGE_TX");
 
-    CreateStageLabel(mode);
+    CreateStageLabel();
     CreateItemRow();
     CreatePlayTimeRow();
     CreateStageScoreRow();
@@ -140,18 +140,13 @@ void ResultStage::Create() {
     ResultStartState::Instance()->Enter(GetThis<ResultStage>());
 }
 
-void ResultStage::CreateStageLabel(const std::wstring& mode) {
+void ResultStage::CreateStageLabel() {
     const unsigned stage = pImpl->m_StageNumber;
-    enum class Label { Stage, Final, None } label = Label::None;
-    if (mode == GameMode::ArcadeMode || mode == GameMode::SelectMode) {
-        label = GetGameScene()->NextExistingStage(stage + 1) != 0 ? Label::Stage : Label::Final;
-    } else if (mode == GameMode::TrialMode) {
-        label = stage != LastTrialStage ? Label::Stage : Label::Final;
-    }
+    const StageCaption label = CaptionOfStage(stage);
     float height = 5.5f;
-    if (label == Label::Stage) {
+    if (label == StageCaption::Stage) {
         CreateGameObject<UISpriteObject>(Vector3(7, height, 0), Vector3(5, 5, 5), L"STAGETEXT_TX");
-    } else if (label == Label::Final) {
+    } else if (label == StageCaption::Final) {
         height = 5.0f;
         CreateGameObject<UISpriteObject>(Vector3(7, height, 0), Vector3(5, 5, 5), L"FINALSTAGE_TX");
     }
@@ -160,7 +155,7 @@ void ResultStage::CreateStageLabel(const std::wstring& mode) {
     const int tens = static_cast<int>(stage / 10 % 10);
     for (const auto& [x, digit] : {std::pair{7.5f, ones}, std::pair{6.5f, tens}}) {
         const auto number = CreateGameObject<NumberSprite>(Vector3(1, 1, 1), Vector3(x, y, 0), digit);
-        number->SetDrawEnabled(label == Label::Stage);
+        number->SetDrawEnabled(label == StageCaption::Stage);
     }
 }
 

@@ -23,8 +23,6 @@ public:
     // ClampMissCount).
     static constexpr float LongestPlayTime = 99.99f;
     static constexpr int MostMisses = 99;
-    // The last stage of a trial run.
-    static constexpr unsigned LastTrialStage = 5;
 
     // Stage 1, play time 0, no misses.
     ResultStage();
@@ -63,7 +61,7 @@ public:
     std::wstring NextMessage() const;
 
 private:
-    void CreateStageLabel(const std::wstring& mode);
+    void CreateStageLabel();
     void CreateItemRow();
     void CreatePlayTimeRow();
     void CreateStageScoreRow();

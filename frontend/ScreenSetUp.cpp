@@ -5,6 +5,7 @@
 #include "framework/MultiView.h"
 #include "framework/Stage.h"
 #include "frontend/Scene.h"
+#include "game/GameVocabulary.h"
 #include "game/BackGround.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -53,6 +54,18 @@ std::shared_ptr<Scene> GetGameScene() {
         throw BaseException(L"ゲームのシーンがありません", L"if (!scene)", L"GetGameScene()");
     }
     return scene;
+}
+
+StageCaption CaptionOfStage(unsigned stage) {
+    const auto scene = GetGameScene();
+    const std::wstring mode = scene->GetMode();
+    if (mode == GameMode::ArcadeMode || mode == GameMode::SelectMode) {
+        return scene->NextExistingStage(stage + 1) != 0 ? StageCaption::Stage : StageCaption::Final;
+    }
+    if (mode == GameMode::TrialMode) {
+        return stage != LastTrialStage ? StageCaption::Stage : StageCaption::Final;
+    }
+    return StageCaption::None;
 }
 
 } // namespace tessera

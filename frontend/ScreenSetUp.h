@@ -29,6 +29,16 @@ void CreateView(Stage& stage);
 // The sky sphere of scale 100 around the origin, a quarter turn about the vertical axis.
 void CreateBackGround(Stage& stage);
 
+// The trial run has five stages.
+inline constexpr unsigned LastTrialStage = 5;
+
+// The caption over the stage number on the opening and result screens, by the mode of the run:
+// the stage caption (with the number) while a later stage file exists in arcade and select runs and
+// before the last trial stage, the final-stage caption (without it) at the end of the run, and none
+// in the tutorial or a mode the menu never writes.
+enum class StageCaption { Stage, Final, None };
+StageCaption CaptionOfStage(unsigned stage);
+
 // The game's scene, which keeps the mode, score and stage table the screens read. Throws
 // BaseException when the App's scene is of another kind.
 std::shared_ptr<Scene> GetGameScene();
