@@ -42,6 +42,10 @@ void BasicPNTDraw::SetMeshResource(const std::wstring& key) {
     pImpl->m_MeshResource = App::GetApp()->GetResource<MeshResource>(key);
 }
 
+void BasicPNTDraw::SetMeshResource(const std::shared_ptr<MeshResource>& mesh) {
+    pImpl->m_MeshResource = mesh;
+}
+
 std::shared_ptr<MeshResource> BasicPNTDraw::GetMeshResource() const {
     auto mesh = pImpl->m_MeshResource.lock();
     if (!mesh) {

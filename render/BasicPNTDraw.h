@@ -22,6 +22,8 @@ public:
     // The registered mesh under the key. An empty key throws BaseException; the registry's
     // failures pass through. Either way the mesh held before stays.
     void SetMeshResource(const std::wstring& key);
+    // A mesh that is not registered (the field's merged blocks), held weakly: its owner keeps it.
+    void SetMeshResource(const std::shared_ptr<MeshResource>& mesh);
     // Throws BaseException when none is set or it has gone.
     std::shared_ptr<MeshResource> GetMeshResource() const;
     // As SetMeshResource, for the registered texture.

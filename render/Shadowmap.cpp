@@ -41,6 +41,10 @@ void Shadowmap::SetMeshResource(const std::wstring& key) {
     pImpl->m_MeshResource = App::GetApp()->GetResource<MeshResource>(key);
 }
 
+void Shadowmap::SetMeshResource(const std::shared_ptr<MeshResource>& mesh) {
+    pImpl->m_MeshResource = mesh;
+}
+
 std::shared_ptr<MeshResource> Shadowmap::GetMeshResource() const {
     auto mesh = pImpl->m_MeshResource.lock();
     if (!mesh) {

@@ -1,0 +1,257 @@
+// The play stage's set-up, its messages, the selection, the time digits and the in-play pause.
+
+#include "tests/game/GameStageTestSupport.h"
+
+#include "framework/MultiView.h"
+#include "game/NumberSprite.h"
+#include "platform/Pads.h"
+#include "render/Camera.h"
+#include "render/Light.h"
+#include "render/View.h"
+
+namespace tessera {
+namespace {
+
+using Sounds = std::vector<std::wstring>;
+using Messages = std::vector<std::wstring>;
+using platform::PadButton::A;
+using platform::PadButton::Start;
+
+class GameStageSetUp : public testing::GameStageTest {};
+
+TEST_F(GameStageSetUp, TheViewLooksAtTheFieldFromBehind) {
+    Play(testing::kNoAlterStage);
+    const auto camera = m_Stage->GetMainCamera();
+    EXPECT_EQ(camera->GetEye(), Vector3(0, 5, -8));
+    EXPECT_EQ(camera->GetAt(), Vector3(0, 0, 0));
+    EXPECT_EQ(m_Stage->GetMainLight()->GetDirection(), Vector3(1, -1, 1).Normalized());
+    EXPECT_EQ(m_Stage->GetComponent<MultiView>()->GetView(0)->GetBackgroundColor(), ColorRGBA(0, 0, 0, 0));
+}
+
+TEST_F(GameStageSetUp, TheStageFileFollowsTheMode) {
+    const struct {
+        const wchar_t* mode;
+        const char* file;
+    } cases[] = {
+        {GameMode::ArcadeMode, "GameStage/GameStage_4.csv"},
+        {GameMode::SelectMode, "GameStage/GameStage_4.csv"},
+        {GameMode::TrialMode, "GameStage/GameStage_Trial_4.csv"},
+        {GameMode::TutorialMode, "GameStage/GameStage_Tutorial_4.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        m_Scene->Mode = c.mode;
+        m_Game->WriteMediaFile(c.file, "0,floor\n1,alter,alter,alter\n");
+        m_Stage = m_Game->MakeStage<GameStage>(4u);
+        EXPECT_EQ(m_Stage->GetAlterCount(), 3);
+        std::filesystem::remove(m_Game->GetMediaFolder() / c.file);
+    }
+}
+
+TEST_F(GameStageSetUp, AMissingStageFileEndsInTheErrorBox) {
+    try {
+        m_Game->MakeStage<GameStage>(7u);
+        ADD_FAILURE() << "no exception";
+    } catch (const BaseException& e) {
+        EXPECT_EQ(
+            e.GetText(),
+            L"CSVファイルがありません。\r\nmedia\\GameStage\\GameStage_7.csv\r\nGameStage::CreateCSVField()");
+    }
+}
+
+TEST_F(GameStageSetUp, TheLoaderCountsPlacedItemsIntoTheScene) {
+    m_Scene->ItemTotal = 0;
+    Play("0,floor,floor,floor\n1,score,player,score\n1,goal,score\n");
+    EXPECT_EQ(m_Scene->ItemTotal, 3u);
+}
+
+TEST_F(GameStageSetUp, TheTimeDigitsReadTensOnesPointTenthsAndHundredths) {
+    Play(testing::kNoAlterStage);
+    const wchar_t* keys[] = {SharedKey::TimeNumber_10, SharedKey::TimeNumber_1, SharedKey::TimeNumber_0,
+                             SharedKey::TimeNumber_01, SharedKey::TimeNumber_001};
+    const auto digits = [&] {
+        std::vector<int> read;
+        for (const wchar_t* key : keys)
+            read.push_back(m_Stage->GetSharedGameObject<NumberSprite>(key)->Digit);
+        return read;
+    };
+    // Hidden until the run.
+    for (const wchar_t* key : keys)
+        EXPECT_FALSE(m_Stage->GetSharedGameObject<NumberSprite>(key)->IsDrawEnabled());
+    m_Stage->SetTimeDisplay(25.5f, true, ColorRGBA(1, 0, 0, 1));
+    EXPECT_EQ(digits(), (std::vector<int>{2, 5, 10, 5, 0}));
+    m_Stage->SetTimeDisplay(30.0f, true, ColorRGBA(1, 0, 0, 1));
+    EXPECT_EQ(digits(), (std::vector<int>{3, 0, 10, 0, 0}));
+    m_Stage->SetTimeDisplay(7.25f, false, ColorRGBA(1, 0, 0, 1));
+    EXPECT_EQ(digits(), (std::vector<int>{0, 7, 10, 2, 5}));
+}
+
+TEST_F(GameStageSetUp, TheAltersNumberShowsOnlyWhileRecording) {
+    Play(testing::kOneAlterStage);
+    const auto digit = m_Stage->GetSharedGameObject<NumberSprite>(SharedKey::PlayerNumber);
+    Step();
+    EXPECT_FALSE(digit->IsDrawEnabled());
+    Step(A);
+    Step();
+    EXPECT_TRUE(digit->IsDrawEnabled());
+    EXPECT_EQ(digit->Digit, 1);
+    EXPECT_EQ(digit->Color, ColorRGBA(0.85f, 0.85f, 1.0f, 1.0f));
+}
+
+class GameStageMessages : public testing::GameStageTest {};
+
+TEST_F(GameStageMessages, TheSelectionStepsThroughTheAltersToTheMainBallAndWraps) {
+    Play(testing::kTwoAlterStage);
+    m_Sounds.clear();
+    std::vector<int> selected;
+    for (int i = 0; i < 3; ++i) {
+        Post(StageMessage::ChangeNextPlayer);
+        Step();
+        selected.push_back(m_Stage->GetPlayerNumber());
+    }
+    EXPECT_EQ(selected, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(m_Sounds.size(), 3u);
+    // Two in one frame take two steps.
+    Post(StageMessage::ChangeNextPlayer);
+    Post(StageMessage::ChangeNextPlayer);
+    Step();
+    EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
+    m_Stage->SetPlayerNumber(-1);
+    EXPECT_EQ(m_Stage->GetPlayerNumber(), 2);
+    m_Stage->SetPlayerNumber(7);
+    EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
+}
+
+TEST_F(GameStageMessages, WithoutAltersEveryNumberSelectsTheMainBallSilently) {
+    Play(testing::kNoAlterStage);
+    m_Sounds.clear();
+    m_Stage->SetPlayerNumber(-1);
+    m_Stage->SetPlayerNumber(1);
+    Post(StageMessage::ChangeNextPlayer);
+    Step();
+    EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
+    EXPECT_EQ(m_Sounds, Sounds{});
+}
+
+TEST_F(GameStageMessages, LocksAndUnlocksTakeEffectInTheOrderPosted) {
+    Play(testing::kNoAlterStage);
+    Post(StageMessage::ControlLock);
+    Post(StageMessage::ControlUnlock);
+    Step();
+    EXPECT_TRUE(m_Stage->IsControlEnabled());
+    Post(StageMessage::ControlUnlock);
+    Post(StageMessage::ControlLock);
+    Step();
+    EXPECT_FALSE(m_Stage->IsControlEnabled());
+    // While locked, A starts nothing and START opens no pause.
+    Step(A);
+    Step(Start);
+    EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
+    EXPECT_FALSE(m_Stage->IsPaused());
+}
+
+TEST_F(GameStageMessages, AShotNeedsAllSixNumbers) {
+    Play(testing::kNoAlterStage);
+    m_Sounds.clear();
+    Post(L"CreateShotEvent,1.000000,2.000000,3.000000,");
+    Post(L"CreateShotEvent");
+    Step();
+    EXPECT_EQ(m_Sounds, Sounds{});
+    Post(ShotMessage(Vector3(1, 2, 3), Vector3(0, 0, -2)));
+    Step();
+    EXPECT_EQ(m_Sounds, Sounds{L"+BULLET_WAV 0 1.00"});
+}
+
+TEST_F(GameStageMessages, OtherMessagesAreIgnored) {
+    Play(testing::kOneAlterStage);
+    for (const wchar_t* message : {L"ChangeNextPlayers", L"controllock", L"CreateMarkEvent", L"", L",,"})
+        Post(message);
+    Step();
+    EXPECT_EQ(m_Stage->GetPlayerNumber(), 1);
+    EXPECT_TRUE(m_Stage->IsControlEnabled());
+}
+
+class GameStagePause : public testing::GameStageTest {};
+
+TEST_F(GameStagePause, StartFreezesThePlayersAndThePhaseClockAndStopsTheMusic) {
+    Play(testing::kOneAlterStage);
+    const auto player = AddProbe(GroupName::Players);
+    m_Game->Run(60);
+    Step(A);
+    m_Game->Run(30);
+    const float recorded = m_Stage->GetPhaseTime();
+    m_Sounds.clear();
+    Step(Start);
+    EXPECT_TRUE(m_Stage->IsPaused());
+    EXPECT_FALSE(player->IsUpdateEnabled());
+    EXPECT_EQ(m_Sounds, (Sounds{L"-EXECUTION_WAV", L"-OPERATION_WAV", L"-D_BGM_WAV"}));
+    for (const auto& member : m_Stage->GetSharedObjectGroup(GroupName::PauseUI)->GetMembers())
+        EXPECT_TRUE(member.lock()->IsDrawEnabled());
+    // The overlay darkens to three quarters in 38 frames and stays there.
+    EXPECT_EQ(FramesUntil([&] { return Panel()->Color.a == 0.75f; }), 38);
+    m_Game->Run(100);
+    EXPECT_EQ(Panel()->Color.a, 0.75f);
+    EXPECT_EQ(m_Stage->GetPhaseTime(), recorded);
+    EXPECT_EQ(Phase(), PhaseName::RecordingState);
+    // The pause keeps control locked, so START does not close it.
+    EXPECT_FALSE(m_Stage->IsControlEnabled());
+    Step(Start);
+    EXPECT_TRUE(m_Stage->IsPaused());
+}
+
+TEST_F(GameStagePause, ResumeRestoresTheMusicOfThePhaseAndTheFlags) {
+    const struct {
+        std::uint16_t before; // the buttons that bring the phase
+        const wchar_t* phase;
+        Sounds music;
+    } cases[] = {
+        {0, PhaseName::OperationPhaseState, {L"+D_BGM_WAV 255 0.50"}},
+        {A, PhaseName::RecordingState, {L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.phase));
+        Play(testing::kOneAlterStage);
+        const auto player = AddProbe(GroupName::Players);
+        m_Game->Run(60);
+        Step(c.before);
+        Press(Start);
+        m_Game->Run(40);
+        const float clock = m_Stage->GetPhaseTime();
+        m_Sounds.clear();
+        // The cursor starts on "Resume".
+        Step(A);
+        EXPECT_FALSE(m_Stage->IsPaused());
+        EXPECT_EQ(m_Sounds, c.music);
+        EXPECT_TRUE(player->IsUpdateEnabled());
+        for (const auto& member : m_Stage->GetSharedObjectGroup(GroupName::PauseUI)->GetMembers())
+            EXPECT_FALSE(member.lock()->IsDrawEnabled());
+        EXPECT_EQ(Panel()->MaxAlpha, 1.0f);
+        EXPECT_EQ(Panel()->MinAlpha, 0.0f);
+        Step();
+        EXPECT_TRUE(m_Stage->IsControlEnabled());
+        EXPECT_EQ(Phase(), c.phase);
+        if (c.phase == PhaseName::RecordingState) {
+            // The clock goes on where it stood.
+            EXPECT_EQ(m_Stage->GetPhaseTime(), clock + 1.0f / 60.0f);
+        }
+        EXPECT_EQ(FramesUntil([&] { return Panel()->Color.a == 0.0f; }), 37);
+    }
+}
+
+TEST_F(GameStagePause, NoPauseOnceTheStageIsClearingOrFailing) {
+    Play(testing::kNoAlterStage);
+    m_Game->Run(60);
+    Step(A);
+    m_Stage->GoStageFailed();
+    Step(Start);
+    EXPECT_FALSE(m_Stage->IsPaused());
+    m_Game->Run(120);
+    ASSERT_EQ(Phase(), PhaseName::OperationPhaseState);
+    Step(A);
+    m_Stage->GoStageClear();
+    Step(Start);
+    EXPECT_FALSE(m_Stage->IsPaused());
+}
+
+} // namespace
+} // namespace tessera
