@@ -10,6 +10,7 @@
 #include "frontend/ResultStage.h"
 #include "frontend/StageSelectStage.h"
 #include "frontend/TitleStage.h"
+#include "game/GameStage.h"
 
 #include <optional>
 
@@ -134,8 +135,8 @@ void Scene::OpenMenu() {
 void Scene::OpenGameOpening(unsigned) {
     OpenTitle();
 }
-void Scene::OpenGame(unsigned) {
-    OpenTitle();
+void Scene::OpenGame(unsigned stage) {
+    ResetActiveStage<GameStage>(stage);
 }
 void Scene::OpenResult(unsigned stage, float playTime, int misses) {
     ResetActiveStage<ResultStage>(stage, playTime, misses);

@@ -8,14 +8,15 @@
 #include "game/FixedBoxManager.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
+#include "game/GoalObject.h"
 
 namespace tessera {
 
 namespace {
 
 bool IsFieldObject(FieldPart part) {
-    return part != FieldPart::FixedBox && part != FieldPart::FixedBoxManager && part != FieldPart::PistonTrap &&
-           part != FieldPart::LiftTrap;
+    return part != FieldPart::FixedBox && part != FieldPart::FixedBoxManager &&
+           part != FieldPart::PistonTrap && part != FieldPart::LiftTrap;
 }
 
 } // namespace
@@ -72,7 +73,8 @@ void BuildField(GameStage& stage, const FieldPlan& plan) {
             // TODO(traps): ShotTrap (position, direction, interval, on true, switch name "hoge").
             break;
         case FieldPart::Goal:
-            // TODO(traps): GoalObject (position), then AuraVertexCylinder (position).
+            stage.CreateGameObject<GoalObject>(e.position);
+            // TODO(traps): then AuraVertexCylinder (position).
             break;
         }
     }

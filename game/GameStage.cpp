@@ -13,8 +13,12 @@
 #include "game/FieldPlan.h"
 #include "game/GameResources.h"
 #include "game/GameStageStates.h"
+#include "game/ControllerLTilt.h"
 #include "game/GameVocabulary.h"
+#include "game/MultiSpark.h"
+#include "game/MyLookAtCamera.h"
 #include "game/NumberSprite.h"
+#include "game/PauseSelectUI.h"
 #include "game/UISpriteObject.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -46,8 +50,10 @@ struct TimeDigit {
     int digit;
 };
 const TimeDigit kTimeDigits[] = {
-    {SharedKey::TimeNumber_10, -8.375f, 0}, {SharedKey::TimeNumber_1, -7.625f, 0},
-    {SharedKey::TimeNumber_0, -6.875f, NumberSprite::DecimalPoint}, {SharedKey::TimeNumber_01, -6.125f, 0},
+    {SharedKey::TimeNumber_10, -8.375f, 0},
+    {SharedKey::TimeNumber_1, -7.625f, 0},
+    {SharedKey::TimeNumber_0, -6.875f, NumberSprite::DecimalPoint},
+    {SharedKey::TimeNumber_01, -6.125f, 0},
     {SharedKey::TimeNumber_001, -5.375f, 0},
 };
 
@@ -123,7 +129,7 @@ void GameStage::Create() {
     CreateTimeDigits();
     // The fade panel starts black and clears as the operation phase begins.
     SetSharedGameObjectEx(SharedKey::FadePanel, CreateGameObject<FadePanel>());
-    // TODO(players): ControllerLTilt, published as "ControllerStick".
+    SetSharedGameObjectEx(SharedKey::ControllerStick, CreateGameObject<ControllerLTilt>());
     CreateTutorial();
     CreateCSVField();
     GetParticleManager()->SetZBufferUse(false);
@@ -140,12 +146,14 @@ void GameStage::CreateView() {
     CreateDefaultRenderTargets();
     const auto view = GetComponent<MultiView>()->AddView();
     const auto& app = App::GetApp();
-    // TODO(players): the game camera, MyLookAtCamera with follow factor 0.2, in place of Camera.
-    view->SetUpView<Camera>(0.0f, 0.0f, static_cast<float>(app->GetGameWidth()),
-                            static_cast<float>(app->GetGameHeight()), ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
+    view->SetUpView<MyLookAtCamera>(0.0f, 0.0f, static_cast<float>(app->GetGameWidth()),
+                                    static_cast<float>(app->GetGameHeight()),
+                                    ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
     const auto camera = GetMainCamera();
     camera->SetEye(Vector3(0.0f, 5.0f, -8.0f));
     camera->SetAt(Vector3(0.0f, 0.0f, 0.0f));
+    // The game camera follows the selected player a fifth of the way each frame.
+    std::dynamic_pointer_cast<MyLookAtCamera>(camera)->SetToTargetLerp(0.2f);
     GetMainLight()->SetDirection(Vector3(1.0f, -1.0f, 1.0f).Normalized());
 }
 
@@ -158,7 +166,9 @@ void GameStage::CreateHud() {
     // TODO(hud): TimeBarObject (0, -6.5, 0) and TimeBarRedUI (0, -9.25, 0).
     CreateGameObject<UISpriteObject>(Vector3(0.0f, -6.5f, 0.0f), Vector3(10.0f, 5.0f, 1.0f), L"TIMEBAR_TX");
     // TODO(hud): TimeIconObject (0, -7, 0), published as "TimeIcon".
-    // TODO(players): MultiSpark, published as "MultiSpark"; then the particle flag off.
+    SetSharedGameObjectEx(SharedKey::MultiSpark, CreateGameObject<MultiSpark>());
+    // Sparks, push rings and score points draw over the field, without depth test.
+    GetParticleManager()->SetZBufferUse(false);
     // TODO(traps): PushEffect, published as "PushEffect"; then the particle flag off.
     // TODO(traps): ScorePointEffect, published as "ScorePoint"; then the particle flag off.
     // TODO(hud): RecordingUIObject (-10, 7.5, 0), PhaseMoveObject, RecordingActionObject
@@ -169,12 +179,16 @@ void GameStage::CreateHud() {
 void GameStage::CreatePauseOverlay() {
     const auto group = CreateSharedObjectGroup(GroupName::PauseUI);
     for (const PausePicture& picture : kPausePictures) {
-        const auto sprite = CreateGameObject<UISpriteObject>(picture.position, picture.scale, picture.texture);
+        const auto sprite =
+            CreateGameObject<UISpriteObject>(picture.position, picture.scale, picture.texture);
         sprite->SetUpdateEnabled(false);
         sprite->SetDrawEnabled(false);
         group->AddObject(sprite);
     }
-    // TODO(hud): the cursor PauseSelectUI, published as "FlashingObject", update and draw off.
+    const auto cursor = CreateGameObject<PauseSelectUI>();
+    cursor->SetUpdateEnabled(false);
+    cursor->SetDrawEnabled(false);
+    SetSharedGameObjectEx(SharedKey::FlashingObject, cursor);
 }
 
 void GameStage::CreateTimeDigits() {
@@ -183,7 +197,8 @@ void GameStage::CreateTimeDigits() {
                                                                     Vector3(d.x, 6.0f, 0.0f), d.digit));
     }
     // TODO(hud): TimeRunObject (-11.875, 6, 0).
-    const auto player = CreateGameObject<NumberSprite>(Vector3(1.0f, 1.0f, 0.0f), Vector3(-5.875f, 7.5f, 0.0f), 0);
+    const auto player =
+        CreateGameObject<NumberSprite>(Vector3(1.0f, 1.0f, 0.0f), Vector3(-5.875f, 7.5f, 0.0f), 0);
     player->Color = ColorRGBA(0.85f, 0.85f, 1.0f, 1.0f);
     SetSharedGameObjectEx(SharedKey::PlayerNumber, player);
 }
@@ -211,7 +226,8 @@ void GameStage::CreateCSVField() {
 
 void GameStage::CreateSounds() {
     const auto sounds = AddComponent<MultiSoundEffect>();
-    for (const wchar_t* key : {Music::Execution, Music::Operation, Music::Change, Music::Bullet, Music::StageBgm}) {
+    for (const wchar_t* key :
+         {Music::Execution, Music::Operation, Music::Change, Music::Bullet, Music::StageBgm}) {
         sounds->AddAudioResource(key);
     }
     PlayStageBGM();
@@ -263,8 +279,8 @@ void GameStage::HandleEvent(const std::shared_ptr<Event>& event) {
     } else if (command == StageMessage::ControlUnlock) {
         pImpl->m_ControlEnabled = true;
     }
-    const bool recordingOrRun =
-        pImpl->m_StateName == PhaseName::ExecutionPhaseState || pImpl->m_StateName == PhaseName::RecordingState;
+    const bool recordingOrRun = pImpl->m_StateName == PhaseName::ExecutionPhaseState ||
+                                pImpl->m_StateName == PhaseName::RecordingState;
     if (tokens.size() < 2 || !recordingOrRun) {
         return;
     }
@@ -470,12 +486,12 @@ void GameStage::UpdatePause() {
     if (!Pressed(Pad0(), platform::PadButton::A)) {
         return;
     }
-    // TODO(hud): the choice is the cursor's ("FlashingObject", PauseSelectUI::GetSelectName); until
-    // the cursor exists the overlay offers only "Resume".
-    const std::wstring choice = L"Resume";
+    const std::wstring choice =
+        GetSharedGameObject<PauseSelectUI>(SharedKey::FlashingObject)->GetSelectName();
     const auto scene = App::GetApp()->GetSceneBase();
     if (choice == L"Retry") {
-        QueueEvent(0.0f, GetThis<GameStage>(), scene, MessageWithStage(SceneMessage::ToGame, pImpl->m_StageNumber));
+        QueueEvent(0.0f, GetThis<GameStage>(), scene,
+                   MessageWithStage(SceneMessage::ToGame, pImpl->m_StageNumber));
     } else if (choice == L"StartBack") {
         const auto game = GetScene();
         if (game && game->GetMode() == GameMode::SelectMode) {
@@ -519,7 +535,9 @@ void GameStage::ShowPause(bool open) {
             sprite->SetDrawEnabled(open);
         }
     }
-    // TODO(hud): the cursor "FlashingObject": update and draw flags := open.
+    const auto cursor = GetSharedGameObject<PauseSelectUI>(SharedKey::FlashingObject);
+    cursor->SetUpdateEnabled(open);
+    cursor->SetDrawEnabled(open);
 }
 
 } // namespace tessera

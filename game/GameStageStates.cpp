@@ -4,9 +4,11 @@
 #include "framework/Event.h"
 #include "framework/GameObjectGroup.h"
 #include "frontend/Scene.h"
+#include "game/ControllerLTilt.h"
 #include "game/FadePanel.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
+#include "game/MyLookAtCamera.h"
 
 #include <cmath>
 
@@ -44,7 +46,8 @@ void PostNextPlayer(const std::shared_ptr<GameStage>& stage) {
     Post(stage, stage, StageMessage::ChangeNextPlayer, StageMessage::ChangeNextPlayerDelay);
 }
 
-template <typename Each> void ForEachMember(const std::shared_ptr<GameStage>& stage, const wchar_t* group, Each each) {
+template <typename Each>
+void ForEachMember(const std::shared_ptr<GameStage>& stage, const wchar_t* group, Each each) {
     for (const auto& member : stage->GetSharedObjectGroup(group)->GetMembers()) {
         if (const auto object = member.lock()) {
             each(*object);
@@ -80,8 +83,8 @@ void OperationPhaseState::Enter(const std::shared_ptr<GameStage>& stage) {
 }
 
 void OperationPhaseState::Execute(const std::shared_ptr<GameStage>& stage) {
-    // TODO(players): look up "ControllerStick" here with the throwing form once ControllerLTilt
-    // exists; the operation phase must not run without it.
+    // The operation phase does not run without the stick's edge reader.
+    stage->GetSharedGameObject<ControllerLTilt>(SharedKey::ControllerStick);
     if (!APressed(stage)) {
         return;
     }
@@ -176,7 +179,10 @@ void StageFailed::Execute(const std::shared_ptr<GameStage>& stage) {
         ForEachMember(stage, GroupName::Players, [&](GameObject& player) {
             Post(stage, player.GetThis<GameObject>(), ObjectMessage::Respawn);
         });
-        // TODO(players): put the game camera (MyLookAtCamera) back to eye (0, 5, -8), at (0, 0, 0).
+        if (const auto camera = std::dynamic_pointer_cast<MyLookAtCamera>(stage->GetMainCamera())) {
+            camera->SetEye(Vector3(0.0f, 5.0f, -8.0f));
+            camera->SetAt(Vector3(0.0f, 0.0f, 0.0f));
+        }
         Post(stage, panel, ObjectMessage::FadeIn);
     } else if (FadeInEnded(*panel)) {
         // Every item comes back, also those collected in earlier recordings.

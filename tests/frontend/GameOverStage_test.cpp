@@ -67,6 +67,7 @@ TEST_F(GameOverScreen, APlaysTheStageAgainSilentlyAndStartGoesToTheTitle) {
 TEST_F(GameOverScreen, AAndStartInOneFrameEndOnTheTitle) {
     Open<GameOverStage>(L"ToGameOver,7");
     m_Scene->m_Opened.clear();
+    m_Scene->m_HoldPlay = true;
     m_Game->Step(Press(platform::PadButton::A | platform::PadButton::Start));
     m_Game->Step();
     ASSERT_FALSE(m_Scene->m_Opened.empty());

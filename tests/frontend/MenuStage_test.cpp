@@ -31,10 +31,8 @@ public:
     std::vector<std::wstring> m_Opened = {};
 
 protected:
-    void OpenGame(unsigned stage) override {
-        m_Opened.push_back(L"Game " + std::to_wstring(stage));
-        Scene::OpenGame(stage);
-    }
+    // The play stage is only noted: these tests have no stage file to play.
+    void OpenGame(unsigned stage) override { m_Opened.push_back(L"Game " + std::to_wstring(stage)); }
     void OpenGameOpening(unsigned stage) override {
         m_Opened.push_back(L"GameOpening " + std::to_wstring(stage));
         Scene::OpenGameOpening(stage);

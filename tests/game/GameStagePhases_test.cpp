@@ -4,6 +4,7 @@
 
 #include "framework/Utilities.h"
 #include "game/FixedBoxManager.h"
+#include "render/Camera.h"
 #include "game/NumberSprite.h"
 #include "platform/Pads.h"
 #include "render/BasicPNTDraw.h"
@@ -11,7 +12,7 @@
 namespace tessera {
 namespace {
 
-using Sounds = std::vector<std::wstring>;
+using SoundList = std::vector<std::wstring>;
 using platform::PadButton::A;
 using platform::PadButton::Start;
 
@@ -25,7 +26,8 @@ TEST_F(GameStagePhases, CreateLeavesTheOperationPhaseWithTheFirstAlterSelected) 
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 1);
     EXPECT_EQ(m_Stage->GetFieldExtent(), Vector3(5, 1, 1));
     // The stage music, again as the operation phase begins, then the selection of alter 1.
-    EXPECT_EQ(m_Sounds, (Sounds{L"+D_BGM_WAV 255 0.50", L"+D_BGM_WAV 255 0.50", L"+CHANGE_WAV 0 1.00"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"+D_BGM_WAV 255 0.50", L"+CHANGE_WAV 0 1.00",
+                                   L"-TITLEBGM_WAV"}));
 
     // Objects update before the stage: in the first frame they see the new phase and the old name.
     std::vector<std::wstring> seen;
@@ -42,60 +44,60 @@ TEST_F(GameStagePhases, CreateLeavesTheOperationPhaseWithTheFirstAlterSelected) 
 TEST_F(GameStagePhases, WithoutAltersTheMainBallIsSelectedSilentlyAndAStartsTheRun) {
     Play(testing::kNoAlterStage);
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
-    EXPECT_EQ(m_Sounds, (Sounds{L"+D_BGM_WAV 255 0.50", L"+D_BGM_WAV 255 0.50"}));
-    m_Sounds.clear();
+    EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"+D_BGM_WAV 255 0.50", L"-TITLEBGM_WAV"}));
+    ForgetSounds();
     Step(A);
     EXPECT_EQ(Phase(), PhaseName::ExecutionPhaseState);
-    EXPECT_EQ(m_Sounds, (Sounds{L"+EXECUTION_WAV 255 0.60", L"-OPERATION_WAV", L"-D_BGM_WAV"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"+EXECUTION_WAV 255 0.60", L"-OPERATION_WAV", L"-D_BGM_WAV"}));
 }
 
 TEST_F(GameStagePhases, AnIdleRecordingEndsOnThe1801stFrameAndTheNextPlayerFollowsASecondLater) {
     Play(testing::kOneAlterStage);
-    m_Sounds.clear();
+    ForgetSounds();
     Step(A);
     ASSERT_EQ(Phase(), PhaseName::RecordingState);
-    EXPECT_EQ(m_Sounds, (Sounds{L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV", L"-D_BGM_WAV"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV", L"-D_BGM_WAV"}));
     // 1800 float steps of 1/60 come to 29.9997, not above 30.
     for (int frame = 1; frame <= 1800; ++frame) {
         Step();
         ASSERT_EQ(Phase(), PhaseName::RecordingState) << frame;
     }
-    m_Sounds.clear();
+    ForgetSounds();
     Step();
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
     EXPECT_GT(m_Stage->GetPhaseTime(), 30.0f);
-    EXPECT_EQ(m_Sounds,
-              (Sounds{L"+D_BGM_WAV 255 0.50", L"-EXECUTION_WAV", L"-OPERATION_WAV", L"+D_BGM_WAV 255 0.50"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"-EXECUTION_WAV", L"-OPERATION_WAV",
+                                   L"+D_BGM_WAV 255 0.50"}));
     // The delay of one second runs out in the 61st frame of 0.0166666 s.
-    m_Sounds.clear();
+    ForgetSounds();
     EXPECT_EQ(FramesUntil([&] { return m_Stage->GetPlayerNumber() != 1; }), 61);
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
-    EXPECT_EQ(m_Sounds, Sounds{L"+CHANGE_WAV 0 1.00"});
+    EXPECT_EQ(Sounds(), SoundList{L"+CHANGE_WAV 0 1.00"});
 }
 
 TEST_F(GameStagePhases, APressedAsTheRecordingTimesOutEndsItOnce) {
     Play(testing::kOneAlterStage);
     Step(A);
-    m_Game->Run(1800);
+    Run(1800);
     Step(A);
     ASSERT_EQ(Phase(), PhaseName::OperationPhaseState);
-    m_Sounds.clear();
-    m_Game->Run(120);
+    ForgetSounds();
+    Run(120);
     // One step from alter 1 to the main ball; a second would have come back to alter 1.
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
-    EXPECT_EQ(m_Sounds, Sounds{L"+CHANGE_WAV 0 1.00"});
+    EXPECT_EQ(Sounds(), SoundList{L"+CHANGE_WAV 0 1.00"});
 }
 
 TEST_F(GameStagePhases, ARecordingEndedByAHandsOnToTheNextPlayer) {
     Play(testing::kTwoAlterStage);
     Step(A);
-    m_Game->Run(10);
-    m_Sounds.clear();
+    Run(10);
+    ForgetSounds();
     Step(A);
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
     EXPECT_NEAR(m_Stage->GetPhaseTime(), 11.0f / 60.0f, 1e-6f);
-    EXPECT_EQ(m_Sounds, (Sounds{L"-EXECUTION_WAV", L"-OPERATION_WAV", L"+D_BGM_WAV 255 0.50"}));
-    m_Game->Run(61);
+    EXPECT_EQ(Sounds(), (SoundList{L"-EXECUTION_WAV", L"-OPERATION_WAV", L"+D_BGM_WAV 255 0.50"}));
+    Run(61);
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 2);
 }
 
@@ -111,26 +113,26 @@ TEST_F(GameStagePhases, TheRunCountsUpInColourAndEndsByTimeOnThe1801stFrame) {
     EXPECT_EQ(digit(SharedKey::TimeNumber_001)->Digit, 1);
     EXPECT_EQ(digit(SharedKey::TimeNumber_1)->Color, ColorRGBA(1, 1, 1, 1));
     // 20 s white, 22 s yellow, from 25 s a red pulse.
-    m_Game->Run(60 * 22 - 1);
+    Run(60 * 22 - 1);
     EXPECT_EQ(digit(SharedKey::TimeNumber_1)->Color, ColorRGBA(1, 1, 0, 1));
-    m_Game->Run(60 * 4);
+    Run(60 * 4);
     const float d = 30.0f - m_Stage->GetPhaseTime();
     const float c = 0.5f + 0.25f * std::cos(10.0f * d);
     EXPECT_EQ(digit(SharedKey::TimeNumber_1)->Color, ColorRGBA(1, c, c, 1));
-    m_Game->Run(1800 - 60 * 26);
+    Run(1800 - 60 * 26);
     ASSERT_EQ(Phase(), PhaseName::ExecutionPhaseState);
-    m_Sounds.clear();
+    ForgetSounds();
     Step();
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
     EXPECT_FALSE(digit(SharedKey::TimeNumber_10)->IsDrawEnabled());
-    EXPECT_EQ(m_Sounds, (Sounds{L"+D_BGM_WAV 255 0.50", L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}));
 }
 
 TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {
     Play(testing::kNoAlterStage, 3);
-    m_Game->Run(60); // the opening fade-in is over
+    Run(60); // the opening fade-in is over
     Step(A);
-    m_Game->Run(749);
+    Run(749);
     // The goal keeps asking for the clear while the ball stays on it.
     const auto goal = AddProbe();
     goal->m_OnLateUpdate = [&] { m_Stage->GoStageClear(); };
@@ -138,14 +140,15 @@ TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {
     ASSERT_EQ(Phase(), PhaseName::StageClear);
     const float playTime = m_Stage->GetPhaseTime();
     m_Stage->SetMissCount(2);
-    m_Sounds.clear();
-    EXPECT_EQ(FramesUntil([&] { return !m_SceneMessages.empty(); }), 51);
+    ForgetSounds();
+    EXPECT_EQ(FramesUntil([&] { return !Game().SceneMessages().empty(); }), 51);
     EXPECT_EQ(Panel()->Color.a, 1.0f);
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToResult,3," + FloatToWString(playTime) + L",2"});
+    EXPECT_EQ(Game().SceneMessages(),
+              std::vector<std::wstring>{L"ToResult,3," + FloatToWString(playTime) + L",2"});
     EXPECT_NEAR(playTime, 12.5f, 1e-4f);
-    EXPECT_EQ(m_Sounds, (Sounds{L"-EXECUTION_WAV", L"-OPERATION_WAV"}));
-    m_Game->Run(30);
-    EXPECT_EQ(m_SceneMessages.size(), 1u);
+    EXPECT_EQ(Sounds(), (SoundList{L"-EXECUTION_WAV", L"-OPERATION_WAV"}));
+    Run(30);
+    EXPECT_EQ(Game().SceneMessages().size(), 1u);
     // A failure once the clear has begun changes nothing.
     m_Stage->GoStageFailed();
     EXPECT_EQ(Phase(), PhaseName::StageClear);
@@ -158,16 +161,16 @@ TEST_F(GameStagePhases, AFailureFadesOutRespawnsFadesInAndRestoresTheItems) {
     item->SetUpdateEnabled(false);
     item->SetDrawEnabled(false);
     m_Scene->ItemCount = 2;
-    m_Game->Run(60);
+    Run(60);
     Step(A);
-    m_Game->Run(100);
-    m_Sounds.clear();
+    Run(100);
+    ForgetSounds();
     m_Stage->GoStageFailed();
     EXPECT_EQ(Phase(), PhaseName::StageFailed);
     EXPECT_FALSE(player->IsDrawEnabled());
     EXPECT_TRUE(player->IsUpdateEnabled());
     EXPECT_EQ(m_Scene->ItemCount, 0u);
-    EXPECT_EQ(m_Sounds, (Sounds{L"-EXECUTION_WAV", L"-OPERATION_WAV"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"-EXECUTION_WAV", L"-OPERATION_WAV"}));
 
     // A second cause of the same failure, in the frame the fade-out ends (after the panel's update):
     // a bullet hitting the hidden players.
@@ -177,7 +180,10 @@ TEST_F(GameStagePhases, AFailureFadesOutRespawnsFadesInAndRestoresTheItems) {
             m_Stage->GoStageFailed();
         }
     };
+    m_Stage->GetMainCamera()->SetEye(Vector3(3, 4, 5));
     EXPECT_EQ(FramesUntil([&] { return !player->m_Events.empty(); }), 52);
+    // The camera went back to where it looks from at the start.
+    EXPECT_EQ(m_Stage->GetMainCamera()->GetEye(), Vector3(0, 5, -8));
     EXPECT_EQ(player->m_Events, std::vector<std::wstring>{ObjectMessage::Respawn});
     // The fade-in from black takes 50 frames; the rise to black took 51 (float steps of 0.02).
     EXPECT_EQ(FramesUntil([&] { return Phase() == PhaseName::OperationPhaseState; }), 50);
@@ -186,7 +192,7 @@ TEST_F(GameStagePhases, AFailureFadesOutRespawnsFadesInAndRestoresTheItems) {
     EXPECT_EQ(Panel()->Color.a, 0.0f);
     // The recordings stay and so does the selection.
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 1);
-    m_Game->Run(10);
+    Run(10);
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
 }
 
@@ -207,7 +213,7 @@ TEST_F(GameStagePhases, TheBlocksAreTintedByPhase) {
     Step();
     EXPECT_EQ(draw->GetDiffuse(), ColorRGBA(0.5f, 0.5f, 1.0f, 1.0f));
     Step(A);
-    m_Game->Run(61);
+    Run(61);
     ASSERT_EQ(m_Stage->GetPlayerNumber(), 0);
     Step(A);
     Step();

@@ -1,25 +1,18 @@
 #pragma once
-// The play stage driven headless: the game's scene, a stage file written into the media folder,
-// the stage made active, and logs of the sounds started and stopped and of the messages posted to
-// the scene. Probes are plain objects a test adds to the stage to see what the field's objects see
-// (they update before the stage) or to act where a field object would.
+// The play stage on the game driver: the game's scene (its title registers the keys the play stage
+// shares), a stage file written into the media folder and its play stage made active. Probes are
+// plain objects a test adds to the stage to see what the field's objects see (they update before
+// the stage) or to act where a field object would.
 
-#include "framework/AudioManager.h"
-#include "framework/AudioResource.h"
-#include "framework/Event.h"
 #include "framework/GameObjectGroup.h"
-#include "frontend/Scene.h"
+#include "framework/Utilities.h"
 #include "game/FadePanel.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
-#include "platform/TextConv.h"
-#include "render/TextureResource.h"
-#include "tests/media/MediaList.h"
-#include "tests/support/HeadlessGame.h"
+#include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,53 +39,30 @@ public:
     std::vector<std::wstring> m_Events{};
 };
 
-// A field of one alter, the main ball and the goal; and one without alters.
+// A field of one alter, the main ball and the goal; one without alters; one with two.
 inline const char* const kOneAlterStage = "0,floor,floor,floor,floor\n1,player,alter,0,goal\n";
 inline const char* const kNoAlterStage = "0,floor,floor,floor\n1,player,0,goal\n";
 inline const char* const kTwoAlterStage = "0,floor,floor,floor,floor\n1,player,alter,alter,goal\n";
 
-class GameStageTest : public HeadlessGameTest {
+class GameStageTest : public GameDriverTest {
 protected:
     void SetUp() override {
-        HeadlessGameTest::SetUp();
-        m_Scene = m_Game->MakeScene<Scene>();
+        GameDriverTest::SetUp();
+        m_Scene = Game().StartGame();
         m_Scene->Mode = GameMode::ArcadeMode;
-        // The title screen runs before any play stage and registers the keys they share.
-        const auto app = App::GetApp();
-        for (const auto& r : media_list::kTitle) {
-            std::wstring path = app->GetRelativeDataDirectory() + platform::Utf8ToWide(r.path);
-            if (std::string(r.path).rfind("Sounds/", 0) == 0) {
-                app->RegisterAudioResource(platform::Utf8ToWide(r.key), path);
-            } else {
-                app->RegisterTextureResource(platform::Utf8ToWide(r.key), path, L"WIC");
-            }
-        }
-        app->GetAudioManager()->SetSoundWatcher([this](const SoundRequest& r) {
-            if (r.kind == SoundRequest::Kind::Stop) {
-                m_Sounds.push_back(L"-" + r.key);
-                return;
-            }
-            wchar_t text[64] = {};
-            std::swprintf(text, 64, L" %u %.2f", r.loopCount, static_cast<double>(r.volume));
-            m_Sounds.push_back(L"+" + r.key + text);
-        });
-        m_Scene->GetEventDispatcher()->SetWatcher(
-            [this](EventDispatcher::EventStep step, const Event& event) {
-                if (step == EventDispatcher::EventStep::Queued && event.m_Receiver.lock() == m_Scene) {
-                    m_SceneMessages.push_back(event.m_Message);
-                }
-            });
     }
     void TearDown() override {
         m_Stage.reset();
         m_Scene.reset();
-        HeadlessGameTest::TearDown();
+        GameDriverTest::TearDown();
     }
 
-    // Writes the stage file and makes the play stage of that number active.
+    // Writes the stage file and makes the play stage of that number active; the sound log starts
+    // there.
     std::shared_ptr<GameStage> Play(const std::string& field, unsigned number = 1) {
-        m_Game->WriteMediaFile("GameStage/GameStage_" + std::to_string(number) + ".csv", field);
-        m_Stage = m_Game->MakeStage<GameStage>(number);
+        Game().WriteMediaFile("GameStage/GameStage_" + std::to_string(number) + ".csv", field);
+        m_SoundsSeen = Game().Sounds().size();
+        m_Stage = Game().MakeStage<GameStage>(number);
         return m_Stage;
     }
 
@@ -104,21 +74,38 @@ protected:
         return probe;
     }
 
-    void Step(std::uint16_t buttons = 0) { m_Game->Step({.buttons = buttons}); }
-    void Press(std::uint16_t button) {
-        Step(button);
-        Step();
+    // One frame with the buttons held (pressed, when they were up in the frame before).
+    void Step(std::uint16_t buttons = 0) {
+        if (buttons != 0) {
+            Game().Press(buttons, Game().GetFrame() + 1);
+        }
+        Game().Run(1);
     }
-    // Steps until the condition holds after a frame; the frames taken, or -1 past the limit.
-    int FramesUntil(const std::function<bool()>& condition, int limit = 4000) {
-        for (int frames = 1; frames <= limit; ++frames) {
-            Step();
-            if (condition()) {
-                return frames;
+    void Run(std::uint32_t frames) { Game().Run(frames); }
+    // The frames taken until the condition holds after a frame; -1 past the limit.
+    int FramesUntil(const std::function<bool()>& condition, std::uint32_t limit = 4000) {
+        const std::uint32_t start = Game().GetFrame();
+        const std::uint32_t frame = Game().RunUntil(condition, limit);
+        return frame == 0 ? -1 : static_cast<int>(frame - start);
+    }
+
+    // The sounds started ("+KEY loops volume") and stopped ("-KEY") since the last call.
+    std::vector<std::wstring> Sounds() {
+        std::vector<std::wstring> texts;
+        const auto& log = Game().Sounds();
+        for (; m_SoundsSeen < log.size(); ++m_SoundsSeen) {
+            const SoundRequest& r = log[m_SoundsSeen].request;
+            if (r.kind == SoundRequest::Kind::Stop) {
+                texts.push_back(L"-" + r.key);
+            } else {
+                texts.push_back(L"+" + r.key + L" " + UIntToWString(r.loopCount) + L" " +
+                                FloatToWString(r.volume).substr(0, 4));
             }
         }
-        return -1;
+        return texts;
     }
+    void ForgetSounds() { Sounds(); }
+
     std::wstring Phase() const { return m_Stage->GetStateName(); }
     std::shared_ptr<FadePanel> Panel() const {
         return m_Stage->GetSharedGameObject<FadePanel>(SharedKey::FadePanel);
@@ -127,8 +114,7 @@ protected:
 
     std::shared_ptr<Scene> m_Scene{};
     std::shared_ptr<GameStage> m_Stage{};
-    std::vector<std::wstring> m_Sounds{};
-    std::vector<std::wstring> m_SceneMessages{};
+    std::size_t m_SoundsSeen = 0;
 };
 
 } // namespace tessera::testing

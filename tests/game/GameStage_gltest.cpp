@@ -66,9 +66,9 @@ protected:
 TEST_F(GameStageDraw, TheMergedFloorIsLitAndTakesTheBlocksShadow) {
     Play(kShadowStage);
     // Past the opening fade-in, into the run, whose colour the blocks take the frame after.
-    m_Game->Run(60);
-    m_Game->Step({.buttons = platform::PadButton::A});
-    m_Game->Run(2);
+    Run(60);
+    Step(platform::PadButton::A);
+    Run(2);
 
     if (const char* file = std::getenv("MORROWGATE_STAGE_SHOT")) {
         const auto rgba = Read(0, 0, 960, 540);

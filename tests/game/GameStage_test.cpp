@@ -3,8 +3,11 @@
 #include "tests/game/GameStageTestSupport.h"
 
 #include "framework/MultiView.h"
+#include "game/GoalObject.h"
+#include "game/MyLookAtCamera.h"
 #include "game/NumberSprite.h"
 #include "platform/Pads.h"
+#include "platform/TextConv.h"
 #include "render/Camera.h"
 #include "render/Light.h"
 #include "render/View.h"
@@ -12,7 +15,7 @@
 namespace tessera {
 namespace {
 
-using Sounds = std::vector<std::wstring>;
+using SoundList = std::vector<std::wstring>;
 using Messages = std::vector<std::wstring>;
 using platform::PadButton::A;
 using platform::PadButton::Start;
@@ -24,8 +27,26 @@ TEST_F(GameStageSetUp, TheViewLooksAtTheFieldFromBehind) {
     const auto camera = m_Stage->GetMainCamera();
     EXPECT_EQ(camera->GetEye(), Vector3(0, 5, -8));
     EXPECT_EQ(camera->GetAt(), Vector3(0, 0, 0));
+    const auto game = std::dynamic_pointer_cast<MyLookAtCamera>(camera);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->GetToTargetLerp(), 0.2f);
     EXPECT_EQ(m_Stage->GetMainLight()->GetDirection(), Vector3(1, -1, 1).Normalized());
     EXPECT_EQ(m_Stage->GetComponent<MultiView>()->GetView(0)->GetBackgroundColor(), ColorRGBA(0, 0, 0, 0));
+}
+
+TEST(GameStageRoute, ToGameOpensThePlayStageOfTheStage) {
+    testing::GameDriver game;
+    game.WriteMediaFile("GameStage/GameStage_2.csv", testing::kNoAlterStage);
+    const auto scene = game.StartGame();
+    scene->Mode = GameMode::ArcadeMode;
+    QueueEvent(0.0f, nullptr, scene, MessageWithStage(SceneMessage::ToGame, 1));
+    game.Run(1);
+    // Stage 1 does not exist; the next one that does is played.
+    const auto stage = std::dynamic_pointer_cast<GameStage>(scene->GetActiveStage());
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->GetStageNumber(), 2u);
+    EXPECT_EQ(game.StageAt(1), L"GameStage");
+    EXPECT_EQ(game.PhaseAt(1), PhaseName::OperationPhaseState);
 }
 
 TEST_F(GameStageSetUp, TheStageFileFollowsTheMode) {
@@ -41,16 +62,16 @@ TEST_F(GameStageSetUp, TheStageFileFollowsTheMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         m_Scene->Mode = c.mode;
-        m_Game->WriteMediaFile(c.file, "0,floor\n1,alter,alter,alter\n");
-        m_Stage = m_Game->MakeStage<GameStage>(4u);
+        Game().WriteMediaFile(c.file, "0,floor\n1,alter,alter,alter\n");
+        m_Stage = Game().MakeStage<GameStage>(4u);
         EXPECT_EQ(m_Stage->GetAlterCount(), 3);
-        std::filesystem::remove(m_Game->GetMediaFolder() / c.file);
+        std::filesystem::remove(Game().GetMediaFolder() / c.file);
     }
 }
 
 TEST_F(GameStageSetUp, AMissingStageFileEndsInTheErrorBox) {
     try {
-        m_Game->MakeStage<GameStage>(7u);
+        Game().MakeStage<GameStage>(7u);
         ADD_FAILURE() << "no exception";
     } catch (const BaseException& e) {
         EXPECT_EQ(
@@ -59,10 +80,17 @@ TEST_F(GameStageSetUp, AMissingStageFileEndsInTheErrorBox) {
     }
 }
 
-TEST_F(GameStageSetUp, TheLoaderCountsPlacedItemsIntoTheScene) {
+TEST_F(GameStageSetUp, TheFieldBuildsItsObjectsAndCountsItsItems) {
     m_Scene->ItemTotal = 0;
     Play("0,floor,floor,floor\n1,score,player,score\n1,goal,score\n");
     EXPECT_EQ(m_Scene->ItemTotal, 3u);
+    std::vector<Vector3> goals;
+    for (const auto& object : m_Stage->GetGameObjectVec())
+        if (std::dynamic_pointer_cast<GoalObject>(object))
+            goals.push_back(object->GetComponent<Transform>()->GetPosition());
+    EXPECT_EQ(goals, std::vector<Vector3>{Vector3(2, 1, 1)});
+    for (const wchar_t* group : {GroupName::FixedBox, GroupName::Players, GroupName::Items})
+        EXPECT_TRUE(m_Stage->GetSharedObjectGroup(group, false)) << platform::WideToUtf8(group);
 }
 
 TEST_F(GameStageSetUp, TheTimeDigitsReadTensOnesPointTenthsAndHundredths) {
@@ -102,7 +130,7 @@ class GameStageMessages : public testing::GameStageTest {};
 
 TEST_F(GameStageMessages, TheSelectionStepsThroughTheAltersToTheMainBallAndWraps) {
     Play(testing::kTwoAlterStage);
-    m_Sounds.clear();
+    ForgetSounds();
     std::vector<int> selected;
     for (int i = 0; i < 3; ++i) {
         Post(StageMessage::ChangeNextPlayer);
@@ -110,7 +138,7 @@ TEST_F(GameStageMessages, TheSelectionStepsThroughTheAltersToTheMainBallAndWraps
         selected.push_back(m_Stage->GetPlayerNumber());
     }
     EXPECT_EQ(selected, (std::vector<int>{2, 0, 1}));
-    EXPECT_EQ(m_Sounds.size(), 3u);
+    EXPECT_EQ(Sounds().size(), 3u);
     // Two in one frame take two steps.
     Post(StageMessage::ChangeNextPlayer);
     Post(StageMessage::ChangeNextPlayer);
@@ -124,13 +152,13 @@ TEST_F(GameStageMessages, TheSelectionStepsThroughTheAltersToTheMainBallAndWraps
 
 TEST_F(GameStageMessages, WithoutAltersEveryNumberSelectsTheMainBallSilently) {
     Play(testing::kNoAlterStage);
-    m_Sounds.clear();
+    ForgetSounds();
     m_Stage->SetPlayerNumber(-1);
     m_Stage->SetPlayerNumber(1);
     Post(StageMessage::ChangeNextPlayer);
     Step();
     EXPECT_EQ(m_Stage->GetPlayerNumber(), 0);
-    EXPECT_EQ(m_Sounds, Sounds{});
+    EXPECT_EQ(Sounds(), SoundList{});
 }
 
 TEST_F(GameStageMessages, LocksAndUnlocksTakeEffectInTheOrderPosted) {
@@ -152,14 +180,14 @@ TEST_F(GameStageMessages, LocksAndUnlocksTakeEffectInTheOrderPosted) {
 
 TEST_F(GameStageMessages, AShotNeedsAllSixNumbers) {
     Play(testing::kNoAlterStage);
-    m_Sounds.clear();
+    ForgetSounds();
     Post(L"CreateShotEvent,1.000000,2.000000,3.000000,");
     Post(L"CreateShotEvent");
     Step();
-    EXPECT_EQ(m_Sounds, Sounds{});
+    EXPECT_EQ(Sounds(), SoundList{});
     Post(ShotMessage(Vector3(1, 2, 3), Vector3(0, 0, -2)));
     Step();
-    EXPECT_EQ(m_Sounds, Sounds{L"+BULLET_WAV 0 1.00"});
+    EXPECT_EQ(Sounds(), SoundList{L"+BULLET_WAV 0 1.00"});
 }
 
 TEST_F(GameStageMessages, OtherMessagesAreIgnored) {
@@ -176,20 +204,20 @@ class GameStagePause : public testing::GameStageTest {};
 TEST_F(GameStagePause, StartFreezesThePlayersAndThePhaseClockAndStopsTheMusic) {
     Play(testing::kOneAlterStage);
     const auto player = AddProbe(GroupName::Players);
-    m_Game->Run(60);
+    Run(60);
     Step(A);
-    m_Game->Run(30);
+    Run(30);
     const float recorded = m_Stage->GetPhaseTime();
-    m_Sounds.clear();
+    ForgetSounds();
     Step(Start);
     EXPECT_TRUE(m_Stage->IsPaused());
     EXPECT_FALSE(player->IsUpdateEnabled());
-    EXPECT_EQ(m_Sounds, (Sounds{L"-EXECUTION_WAV", L"-OPERATION_WAV", L"-D_BGM_WAV"}));
+    EXPECT_EQ(Sounds(), (SoundList{L"-EXECUTION_WAV", L"-OPERATION_WAV", L"-D_BGM_WAV"}));
     for (const auto& member : m_Stage->GetSharedObjectGroup(GroupName::PauseUI)->GetMembers())
         EXPECT_TRUE(member.lock()->IsDrawEnabled());
     // The overlay darkens to three quarters in 38 frames and stays there.
     EXPECT_EQ(FramesUntil([&] { return Panel()->Color.a == 0.75f; }), 38);
-    m_Game->Run(100);
+    Run(100);
     EXPECT_EQ(Panel()->Color.a, 0.75f);
     EXPECT_EQ(m_Stage->GetPhaseTime(), recorded);
     EXPECT_EQ(Phase(), PhaseName::RecordingState);
@@ -203,7 +231,7 @@ TEST_F(GameStagePause, ResumeRestoresTheMusicOfThePhaseAndTheFlags) {
     const struct {
         std::uint16_t before; // the buttons that bring the phase
         const wchar_t* phase;
-        Sounds music;
+        SoundList music;
     } cases[] = {
         {0, PhaseName::OperationPhaseState, {L"+D_BGM_WAV 255 0.50"}},
         {A, PhaseName::RecordingState, {L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}},
@@ -212,16 +240,16 @@ TEST_F(GameStagePause, ResumeRestoresTheMusicOfThePhaseAndTheFlags) {
         SCOPED_TRACE(platform::WideToUtf8(c.phase));
         Play(testing::kOneAlterStage);
         const auto player = AddProbe(GroupName::Players);
-        m_Game->Run(60);
+        Run(60);
         Step(c.before);
-        Press(Start);
-        m_Game->Run(40);
+        Step(Start);
+        Run(40);
         const float clock = m_Stage->GetPhaseTime();
-        m_Sounds.clear();
+        ForgetSounds();
         // The cursor starts on "Resume".
         Step(A);
         EXPECT_FALSE(m_Stage->IsPaused());
-        EXPECT_EQ(m_Sounds, c.music);
+        EXPECT_EQ(Sounds(), c.music);
         EXPECT_TRUE(player->IsUpdateEnabled());
         for (const auto& member : m_Stage->GetSharedObjectGroup(GroupName::PauseUI)->GetMembers())
             EXPECT_FALSE(member.lock()->IsDrawEnabled());
@@ -238,14 +266,50 @@ TEST_F(GameStagePause, ResumeRestoresTheMusicOfThePhaseAndTheFlags) {
     }
 }
 
+TEST_F(GameStagePause, RetryAndBackLeadToTheScene) {
+    const struct {
+        const wchar_t* mode;
+        int downs; // stick pushes from "Resume"
+        const wchar_t* message;
+    } cases[] = {
+        {GameMode::ArcadeMode, 1, L"ToGame,5"}, {GameMode::SelectMode, 1, L"ToGame,5"},
+        {GameMode::ArcadeMode, 2, L"ToMenu"},   {GameMode::TrialMode, 2, L"ToMenu"},
+        {GameMode::TutorialMode, 2, L"ToMenu"}, {GameMode::SelectMode, 2, L"ToStageSelect,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.message) + " in " + platform::WideToUtf8(c.mode));
+        m_Scene->Mode = c.mode;
+        Game().WriteMediaFile("GameStage/GameStage_Tutorial_5.csv", testing::kOneAlterStage);
+        Game().WriteMediaFile("GameStage/GameStage_Trial_5.csv", testing::kOneAlterStage);
+        Play(testing::kOneAlterStage, 5);
+        const std::size_t before = Game().SceneMessages().size();
+        Run(60);
+        Step(Start);
+        const auto cursor = m_Stage->GetSharedGameObject<GameObject>(SharedKey::FlashingObject);
+        EXPECT_TRUE(cursor->IsUpdateEnabled());
+        EXPECT_TRUE(cursor->IsDrawEnabled());
+        for (int i = 0; i < c.downs; ++i) {
+            Game().Stick(0, platform::StickMin, Game().GetFrame() + 1);
+            Run(10);
+        }
+        Step(A);
+        // The overlay stays until the scene replaces the stage.
+        EXPECT_TRUE(m_Stage->IsPaused());
+        const auto messages = Game().SceneMessages();
+        EXPECT_EQ(std::vector<std::wstring>(messages.begin() + before, messages.end()),
+                  std::vector<std::wstring>{c.message});
+        Run(1); // the scene acts on it before the next case
+    }
+}
+
 TEST_F(GameStagePause, NoPauseOnceTheStageIsClearingOrFailing) {
     Play(testing::kNoAlterStage);
-    m_Game->Run(60);
+    Run(60);
     Step(A);
     m_Stage->GoStageFailed();
     Step(Start);
     EXPECT_FALSE(m_Stage->IsPaused());
-    m_Game->Run(120);
+    Run(120);
     ASSERT_EQ(Phase(), PhaseName::OperationPhaseState);
     Step(A);
     m_Stage->GoStageClear();

@@ -1,6 +1,7 @@
 #include "tests/support/GameDriver.h"
 
 #include "framework/GameObject.h"
+#include "game/GameStage.h"
 #include "platform/TextConv.h"
 
 #include <algorithm>
@@ -10,7 +11,9 @@ namespace tessera::testing {
 
 const std::vector<PhaseReader>& PhaseReaders() {
     // One line per stage class that has phases.
-    static const std::vector<PhaseReader> readers = {};
+    static const std::vector<PhaseReader> readers = {
+        ReadPhaseOf<GameStage>(&GameStage::GetStateName),
+    };
     return readers;
 }
 
