@@ -4,6 +4,7 @@
 #include "framework/CsvFile.h"
 #include "framework/Event.h"
 #include "framework/Utilities.h"
+#include "frontend/GameOpeningStage.h"
 #include "frontend/GameOverStage.h"
 #include "frontend/MenuStage.h"
 #include "frontend/PauseStage.h"
@@ -132,8 +133,8 @@ void Scene::OpenTitle() {
 void Scene::OpenMenu() {
     ResetActiveStage<MenuStage>();
 }
-void Scene::OpenGameOpening(unsigned) {
-    OpenTitle();
+void Scene::OpenGameOpening(unsigned stage) {
+    ResetActiveStage<GameOpeningStage>(stage);
 }
 void Scene::OpenGame(unsigned stage) {
     ResetActiveStage<GameStage>(stage);

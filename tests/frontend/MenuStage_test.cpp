@@ -31,11 +31,11 @@ public:
     std::vector<std::wstring> m_Opened = {};
 
 protected:
-    // The play stage is only noted: these tests have no stage file to play.
+    // The play stage and the opening screen are only noted: these tests have no stage file to
+    // build a field from.
     void OpenGame(unsigned stage) override { m_Opened.push_back(L"Game " + std::to_wstring(stage)); }
     void OpenGameOpening(unsigned stage) override {
         m_Opened.push_back(L"GameOpening " + std::to_wstring(stage));
-        Scene::OpenGameOpening(stage);
     }
     void OpenStageSelect(unsigned stage) override {
         m_Opened.push_back(L"StageSelect " + std::to_wstring(stage));

@@ -1,6 +1,7 @@
 // The screens around play as llvmpipe draws them. Set MORROWGATE_SCREEN_SHOTS to a folder to have
 // each picture written there as a binary PPM (the pictures in docs/ come from these).
 
+#include "frontend/GameOpeningStage.h"
 #include "frontend/ResultStage.h"
 #include "frontend/StageSelectStage.h"
 
@@ -104,6 +105,29 @@ TEST_F(ScreensAroundPlayOnGl, TheStageSelectScreenGreysTheArrowAtTheEnd) {
     const auto middle = Picture();
     EXPECT_GT(Brightness(middle, 4.0f, -5.5f, 0.9f), right * 2);
     EXPECT_GT(Brightness(middle, -4.0f, -5.5f, 0.9f), right * 2);
+}
+
+TEST_F(ScreensAroundPlayOnGl, TheOpeningScreenShowsTheFieldUnderItsCaption) {
+    StartGame({1, 2, 3});
+    // A floor with a raised step and a wall at the back.
+    m_Game->WriteMediaFile("GameStage/GameStage_2.csv", "0,floor,floor,floor,floor,floor,floor\n"
+                                                        "0,floor,floor,floor,floor,floor,floor\n"
+                                                        "0,floor,floor,floor,floor,floor,floor\n"
+                                                        "0,floor,floor,floor,floor,floor,floor\n"
+                                                        "1,0,0,0,0,0,0\n"
+                                                        "1,0,floor,floor,0,0,0\n"
+                                                        "1,0,0,0,0,0,0\n"
+                                                        "1,floor,floor,floor,floor,floor,floor\n");
+    m_Scene->Mode = GameMode::ArcadeMode;
+    Open<GameOpeningStage>(L"ToGameOpening,2");
+    m_Game->Run(90);
+    const auto shown = Picture();
+    Save(shown, "opening-screen");
+    // LB hides the caption and the prompt; the digits stay.
+    m_Game->Step(testing::Press(platform::PadButton::LeftShoulder));
+    const auto hidden = Picture();
+    EXPECT_GT(Brightness(shown, -3.0f, 6.0f, 1.0f), 2 * Brightness(hidden, -3.0f, 6.0f, 1.0f));
+    EXPECT_GT(Brightness(hidden, 4.0f, 6.0f, 1.0f), Brightness(hidden, -3.0f, 6.0f, 1.0f));
 }
 
 } // namespace

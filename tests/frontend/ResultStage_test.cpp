@@ -236,6 +236,7 @@ TEST_F(ResultScreen, TheRowsShowItemsMissesAndTheStage) {
 
 TEST_F(ResultScreen, TheNextStepGoesByMode) {
     StartGame({1, 2, 3, 5});
+    m_Game->WriteMediaFile("GameStage/GameStage_Trial_5.csv", SmallField());
     m_Scene->m_HoldPlay = true;
     const struct {
         const wchar_t* mode;

@@ -40,9 +40,8 @@ inline PadInput Stick(std::int16_t x, std::int16_t y) {
     return pad;
 }
 
-// The game scene, telling which screen each message opened. With HoldPlay set, the play stage and
-// the opening screen are only noted, not built, so a test can follow a screen's message without
-// building a field.
+// The game scene, telling which screen each message opened. With HoldPlay set, the play stage is
+// only noted, not built, so a test can follow a screen's message without playing.
 class ScreenScene : public Scene {
 public:
     std::vector<std::wstring> m_Opened = {};
@@ -59,9 +58,7 @@ protected:
     }
     void OpenGameOpening(unsigned stage) override {
         m_Opened.push_back(L"GameOpening " + std::to_wstring(stage));
-        if (!m_HoldPlay) {
-            Scene::OpenGameOpening(stage);
-        }
+        Scene::OpenGameOpening(stage);
     }
     void OpenGame(unsigned stage) override {
         m_Opened.push_back(L"Game " + std::to_wstring(stage));

@@ -149,7 +149,9 @@ TEST_F(StageSelectScreen, StartGoesBackToTheMenuAfterWhatAHasDone) {
     EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToMenu"});
     EXPECT_EQ(m_Sounds, (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
 
+    // The menu has written its first mode meanwhile.
     Select(2);
+    m_Scene->Mode = GameMode::SelectMode;
     m_Game->Step(Press(platform::PadButton::A | platform::PadButton::Start));
     EXPECT_EQ(m_SceneMessages, (std::vector<std::wstring>{L"ToGameOpening,2", L"ToMenu"}));
     m_Scene->m_Opened.clear();
