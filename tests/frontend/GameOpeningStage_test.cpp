@@ -19,8 +19,8 @@ class OpeningScreen : public testing::ScreenTest {
 protected:
     // The mode's own stage file beside the plain one, as the field loader reads it.
     void WriteModeFile(const char* infix, unsigned stage) {
-        m_Game->WriteMediaFile("GameStage/GameStage_" + std::string(infix) + std::to_string(stage) + ".csv",
-                               SmallField());
+        Game().WriteMediaFile("GameStage/GameStage_" + std::string(infix) + std::to_string(stage) + ".csv",
+                              SmallField());
     }
     std::shared_ptr<GameOpeningStage> OpenStage(const std::wstring& mode, unsigned stage) {
         m_Scene->Mode = mode;
@@ -83,11 +83,11 @@ TEST_F(OpeningScreen, APlaysTheStageOncePerPress) {
     StartGame({1, 2, 3});
     m_Scene->m_HoldPlay = true;
     OpenStage(GameMode::ArcadeMode, 2);
-    m_Game->Run(5, Press(platform::PadButton::A));
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToGame,2"});
+    Run(5, Press(platform::PadButton::A));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGame,2"});
     // START does nothing here.
-    m_Game->Step(Press(platform::PadButton::Start));
-    EXPECT_EQ(m_SceneMessages.size(), 1u);
+    Step(Press(platform::PadButton::Start));
+    EXPECT_EQ(Posted().size(), 1u);
 }
 
 TEST_F(OpeningScreen, LbHidesAndRbShowsThePicturesButNotTheDigits) {
@@ -96,28 +96,27 @@ TEST_F(OpeningScreen, LbHidesAndRbShowsThePicturesButNotTheDigits) {
     m_Scene->Mode = GameMode::ArcadeMode;
     const auto opening = Open<GameOpeningStage>(L"ToGameOpening,2");
     EXPECT_EQ(SpritesShown(opening), 1);
-    m_Game->Step(Press(platform::PadButton::LeftShoulder));
+    Step(Press(platform::PadButton::LeftShoulder));
     EXPECT_EQ(SpritesShown(opening), 0);
     EXPECT_EQ(DigitRow(6.0f), "02");
-    m_Game->Step(Press(platform::PadButton::RightShoulder));
+    Step(Press(platform::PadButton::RightShoulder));
     EXPECT_EQ(SpritesShown(opening), 1);
     // LB and A in one frame: hidden, and the play is asked for.
-    m_Game->Step(Press(platform::PadButton::LeftShoulder | platform::PadButton::A));
+    Step(Press(platform::PadButton::LeftShoulder | platform::PadButton::A));
     EXPECT_EQ(SpritesShown(opening), 0);
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToGame,2"});
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGame,2"});
 }
 
 TEST_F(OpeningScreen, TheMusicPlaysUntilTheScreenGoes) {
     StartGame({1, 2});
     m_Scene->Mode = GameMode::ArcadeMode;
     Post(L"ToGameOpening,2");
-    m_Game->Step();
-    const auto started = std::find(m_Sounds.begin(), m_Sounds.end(), L"start D_BGM_WAV");
-    EXPECT_NE(started, m_Sounds.end());
-    m_Sounds.clear();
+    Step();
+    EXPECT_EQ(Heard(L"start D_BGM_WAV"), 1);
+    Forget();
     Post(L"ToTitle");
-    m_Game->Step();
-    EXPECT_NE(std::find(m_Sounds.begin(), m_Sounds.end(), L"stop D_BGM_WAV"), m_Sounds.end());
+    Step();
+    EXPECT_EQ(Heard(L"stop D_BGM_WAV"), 1);
 }
 
 TEST_F(OpeningScreen, TheCameraCirclesTheFieldsCentre) {
@@ -128,7 +127,7 @@ TEST_F(OpeningScreen, TheCameraCirclesTheFieldsCentre) {
     const auto camera = opening->GetMainCamera();
     EXPECT_EQ(camera->GetAt(), centre);
     const Vector3 first = camera->GetEye();
-    m_Game->Run(10);
+    Run(10);
     const Vector3 later = camera->GetEye();
     EXPECT_EQ(camera->GetAt(), centre);
     EXPECT_NE(first, later);

@@ -21,19 +21,19 @@ protected:
 
 TEST_F(GameOverScreen, ItAppearsWithTheConfirmSoundAndItsPictures) {
     Post(L"ToGameOver,7");
-    m_Game->Step();
+    Step();
     const auto screen = Active<GameOverStage>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->GetStageNumber(), 7u);
     // The title's music stops as the title goes, after the new screen is built.
-    EXPECT_EQ(m_Sounds, (std::vector<std::wstring>{L"start SELECT_WAV", L"stop TITLEBGM_WAV"}));
+    EXPECT_EQ(Sounds(), (std::vector<std::wstring>{L"start SELECT_WAV", L"stop TITLEBGM_WAV"}));
     for (const wchar_t* key : {L"GAMEOVER_TX", L"STARTRT_TX", L"STARTSELECT2_TX"}) {
         EXPECT_EQ(Pictures(key).size(), 1u) << platform::WideToUtf8(key);
     }
     // Nothing happens without a button.
-    m_SceneMessages.clear();
-    m_Game->Run(10);
-    EXPECT_TRUE(m_SceneMessages.empty());
+    Forget();
+    Run(10);
+    EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(Open<GameOverStage>(L"ToGameOver")->GetStageNumber(), 0u);
 }
 
@@ -57,10 +57,10 @@ TEST_F(GameOverScreen, APlaysTheStageAgainSilentlyAndStartGoesToTheTitle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::WideToUtf8(c.message) + " " + std::to_string(c.buttons));
         Open<GameOverStage>(c.message);
-        m_Game->Step(Press(c.buttons));
-        EXPECT_EQ(m_SceneMessages, c.posted);
-        EXPECT_EQ(m_Sounds, c.sounds);
-        m_Game->Step();
+        Step(Press(c.buttons));
+        EXPECT_EQ(Posted(), c.posted);
+        EXPECT_EQ(Sounds(), c.sounds);
+        Step();
     }
 }
 
@@ -68,8 +68,8 @@ TEST_F(GameOverScreen, AAndStartInOneFrameEndOnTheTitle) {
     Open<GameOverStage>(L"ToGameOver,7");
     m_Scene->m_Opened.clear();
     m_Scene->m_HoldPlay = true;
-    m_Game->Step(Press(platform::PadButton::A | platform::PadButton::Start));
-    m_Game->Step();
+    Step(Press(platform::PadButton::A | platform::PadButton::Start));
+    Step();
     ASSERT_FALSE(m_Scene->m_Opened.empty());
     EXPECT_EQ(m_Scene->m_Opened.front(), L"Game 7");
     EXPECT_EQ(m_Scene->m_Opened.back(), L"Title");
@@ -77,14 +77,14 @@ TEST_F(GameOverScreen, AAndStartInOneFrameEndOnTheTitle) {
 }
 
 TEST_F(GameOverScreen, AButtonHeldWhileTheScreenIsBuiltDoesNothingUntilPressedAgain) {
-    m_Game->Run(3, Press(platform::PadButton::A | platform::PadButton::Start));
+    Run(3, Press(platform::PadButton::A | platform::PadButton::Start));
     Open<GameOverStage>(L"ToGameOver,7", Press(platform::PadButton::A | platform::PadButton::Start));
-    m_Game->Run(5, Press(platform::PadButton::A | platform::PadButton::Start));
-    EXPECT_TRUE(m_SceneMessages.empty());
-    m_Game->Step();
+    Run(5, Press(platform::PadButton::A | platform::PadButton::Start));
+    EXPECT_TRUE(Posted().empty());
+    Step();
     m_Scene->m_HoldPlay = true;
-    m_Game->Step(Press(platform::PadButton::A));
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToGame,7"});
+    Step(Press(platform::PadButton::A));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGame,7"});
 }
 
 } // namespace

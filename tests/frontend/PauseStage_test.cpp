@@ -21,19 +21,19 @@ protected:
     // The cursor moved down by the given number of pushes, each glide left to end.
     void PushDown(int pushes) {
         for (int i = 0; i < pushes; ++i) {
-            m_Game->Step(Stick(0, platform::StickMin));
-            m_Game->Run(10);
+            Step(Stick(0, platform::StickMin));
+            Run(10);
         }
     }
 };
 
 TEST_F(PauseScreen, ItAppearsWithTheConfirmSoundAndTheCursorOnResume) {
     Post(L"ToPause,3");
-    m_Game->Step();
+    Step();
     const auto screen = Active<PauseStage>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->GetStageNumber(), 3u);
-    EXPECT_EQ(m_Sounds.front(), L"start SELECT_WAV");
+    EXPECT_EQ(Sounds().front(), L"start SELECT_WAV");
     for (const wchar_t* key : {L"PAUSE_TX", L"STARTRT_TX", L"STARTSELECT2_TX", L"ABUTTONSELECT2_TX"}) {
         EXPECT_EQ(Pictures(key).size(), 1u) << platform::WideToUtf8(key);
     }
@@ -61,13 +61,13 @@ TEST_F(PauseScreen, AActsOnTheChosenEntry) {
         SCOPED_TRACE(platform::WideToUtf8(c.message) + " " + std::to_string(c.pushes));
         Open<PauseStage>(c.message);
         PushDown(c.pushes);
-        m_Sounds.clear();
-        m_Game->Step(Press(platform::PadButton::A));
-        EXPECT_EQ(m_SceneMessages, c.posted);
+        Forget();
+        Step(Press(platform::PadButton::A));
+        EXPECT_EQ(Posted(), c.posted);
         // A sounds whatever the entry.
-        EXPECT_EQ(m_Sounds, std::vector<std::wstring>{L"start SELECT_WAV"});
+        EXPECT_EQ(Sounds(), std::vector<std::wstring>{L"start SELECT_WAV"});
         m_Scene->m_Opened.clear();
-        m_Game->Step();
+        Step();
         EXPECT_EQ(m_Scene->m_Opened, c.opened);
     }
 }

@@ -76,8 +76,8 @@ TEST_F(ScreensAroundPlayOnGl, TheResultScreenDrawsItsCountedTotal) {
     const auto result = Open<ResultStage>(L"ToResult,2,30.000000,1");
     const auto before = Picture();
     // A jumps to the end of the count; the next frame stores it.
-    m_Game->Step(testing::Press(platform::PadButton::A));
-    m_Game->Step();
+    Step(testing::Press(platform::PadButton::A));
+    Step();
     EXPECT_EQ(result->GetStateMachine()->GetCurrentState(), ScoreCountEndState::Instance());
     const auto after = Picture();
     Save(after, "result-screen");
@@ -93,15 +93,15 @@ TEST_F(ScreensAroundPlayOnGl, TheResultScreenDrawsItsCountedTotal) {
 TEST_F(ScreensAroundPlayOnGl, TheStageSelectScreenGreysTheArrowAtTheEnd) {
     StartGame({1, 2, 3});
     Open<StageSelectStage>(L"ToStageSelect,3");
-    m_Game->Run(12);
+    Run(12);
     const auto last = Picture();
     Save(last, "stage-select-screen");
     // On the last stage the right arrow is grey and the left one white; one step back, both white.
     const long left = Brightness(last, -4.0f, -5.5f, 0.9f);
     const long right = Brightness(last, 4.0f, -5.5f, 0.9f);
     EXPECT_GT(left, right * 2);
-    m_Game->Step(Stick(platform::StickMin, 0));
-    m_Game->Step();
+    Step(Stick(platform::StickMin, 0));
+    Step();
     const auto middle = Picture();
     EXPECT_GT(Brightness(middle, 4.0f, -5.5f, 0.9f), right * 2);
     EXPECT_GT(Brightness(middle, -4.0f, -5.5f, 0.9f), right * 2);
@@ -110,21 +110,21 @@ TEST_F(ScreensAroundPlayOnGl, TheStageSelectScreenGreysTheArrowAtTheEnd) {
 TEST_F(ScreensAroundPlayOnGl, TheOpeningScreenShowsTheFieldUnderItsCaption) {
     StartGame({1, 2, 3});
     // A floor with a raised step and a wall at the back.
-    m_Game->WriteMediaFile("GameStage/GameStage_2.csv", "0,floor,floor,floor,floor,floor,floor\n"
-                                                        "0,floor,floor,floor,floor,floor,floor\n"
-                                                        "0,floor,floor,floor,floor,floor,floor\n"
-                                                        "0,floor,floor,floor,floor,floor,floor\n"
-                                                        "1,0,0,0,0,0,0\n"
-                                                        "1,0,floor,floor,0,0,0\n"
-                                                        "1,0,0,0,0,0,0\n"
-                                                        "1,floor,floor,floor,floor,floor,floor\n");
+    Game().WriteMediaFile("GameStage/GameStage_2.csv", "0,floor,floor,floor,floor,floor,floor\n"
+                                                       "0,floor,floor,floor,floor,floor,floor\n"
+                                                       "0,floor,floor,floor,floor,floor,floor\n"
+                                                       "0,floor,floor,floor,floor,floor,floor\n"
+                                                       "1,0,0,0,0,0,0\n"
+                                                       "1,0,floor,floor,0,0,0\n"
+                                                       "1,0,0,0,0,0,0\n"
+                                                       "1,floor,floor,floor,floor,floor,floor\n");
     m_Scene->Mode = GameMode::ArcadeMode;
     Open<GameOpeningStage>(L"ToGameOpening,2");
-    m_Game->Run(90);
+    Run(90);
     const auto shown = Picture();
     Save(shown, "opening-screen");
     // LB hides the caption and the prompt; the digits stay.
-    m_Game->Step(testing::Press(platform::PadButton::LeftShoulder));
+    Step(testing::Press(platform::PadButton::LeftShoulder));
     const auto hidden = Picture();
     EXPECT_GT(Brightness(shown, -3.0f, 6.0f, 1.0f), 2 * Brightness(hidden, -3.0f, 6.0f, 1.0f));
     EXPECT_GT(Brightness(hidden, 4.0f, 6.0f, 1.0f), Brightness(hidden, -3.0f, 6.0f, 1.0f));

@@ -30,15 +30,15 @@ protected:
         int frames = 0;
         while (result->GetStateMachine()->GetCurrentState() != ScoreCountEndState::Instance() &&
                frames < 10000) {
-            m_Game->Step();
+            Step();
             ++frames;
         }
         return frames;
     }
     // A jumps to the target; the next frame stores it.
     void FinishCount() {
-        m_Game->Step(Press(platform::PadButton::A));
-        m_Game->Step();
+        Step(Press(platform::PadButton::A));
+        Step();
     }
 };
 
@@ -93,10 +93,10 @@ TEST_F(ResultScreen, TheTotalCountsUpByTenAndStoresItsTarget) {
     std::vector<std::int32_t> shown;
     int sounds = 0;
     for (int frame = 0; frame < 104; ++frame) {
-        m_Game->Step();
+        Step();
         shown.push_back(result->GetShownScore());
-        sounds += static_cast<int>(std::count(m_Sounds.begin(), m_Sounds.end(), L"start SCORECOUNT_WAV"));
-        m_Sounds.clear();
+        sounds += Heard(L"start SCORECOUNT_WAV");
+        Forget();
     }
     EXPECT_EQ(shown[0], 10);
     EXPECT_EQ(shown[1], 20);
@@ -108,11 +108,11 @@ TEST_F(ResultScreen, TheTotalCountsUpByTenAndStoresItsTarget) {
     EXPECT_EQ(testing::ScreenTest::DigitRow(-4.5f), "0001025");
 
     // Waiting changes nothing; A moves on with the confirm sound.
-    m_Game->Run(30);
-    EXPECT_TRUE(m_SceneMessages.empty());
-    m_Game->Step(Press(platform::PadButton::A));
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToGameOpening,2"});
-    EXPECT_EQ(m_Sounds, std::vector<std::wstring>{L"start SELECT_WAV"});
+    Run(30);
+    EXPECT_TRUE(Posted().empty());
+    Step(Press(platform::PadButton::A));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGameOpening,2"});
+    EXPECT_EQ(Sounds(), std::vector<std::wstring>{L"start SELECT_WAV"});
 }
 
 TEST_F(ResultScreen, TheCountStartsFromTheRunningScore) {
@@ -128,20 +128,20 @@ TEST_F(ResultScreen, TheCountStartsFromTheRunningScore) {
 TEST_F(ResultScreen, AJumpsToTheEndOfTheCountAndOnlyALaterAMovesOn) {
     StartGame({1, 2});
     const auto result = Clear(GameMode::ArcadeMode, L"ToResult,1,30.000000,0", 3, 3);
-    m_Game->Run(5);
+    Run(5);
     EXPECT_EQ(result->GetShownScore(), 50);
-    m_Game->Step(Press(platform::PadButton::A));
+    Step(Press(platform::PadButton::A));
     EXPECT_EQ(result->GetShownScore(), 1025);
     EXPECT_EQ(m_Scene->Score, 0);
     // The next frame finishes the count; A held on is no new press.
-    m_Game->Step(Press(platform::PadButton::A));
+    Step(Press(platform::PadButton::A));
     EXPECT_EQ(result->GetStateMachine()->GetCurrentState(), ScoreCountEndState::Instance());
     EXPECT_EQ(m_Scene->Score, 1025);
-    m_Game->Step(Press(platform::PadButton::A));
-    EXPECT_TRUE(m_SceneMessages.empty());
-    m_Game->Step();
-    m_Game->Step(Press(platform::PadButton::A));
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToGameOpening,2"});
+    Step(Press(platform::PadButton::A));
+    EXPECT_TRUE(Posted().empty());
+    Step();
+    Step(Press(platform::PadButton::A));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGameOpening,2"});
 }
 
 TEST_F(ResultScreen, AnAOnTheFrameTheCountEndsDoesNothing) {
@@ -149,13 +149,13 @@ TEST_F(ResultScreen, AnAOnTheFrameTheCountEndsDoesNothing) {
     // 20 items past 60 s: 100 x 11 = 1100, 110 steps and the frame that stores it.
     const auto result = Clear(GameMode::ArcadeMode, L"ToResult,1,75.000000,0", 20, 20);
     EXPECT_EQ(result->GetTargetScore(), 1100);
-    m_Game->Run(110);
+    Run(110);
     EXPECT_EQ(result->GetShownScore(), 1100);
     EXPECT_EQ(result->GetStateMachine()->GetCurrentState(), ScoreCountUpState::Instance());
-    m_Game->Step(Press(platform::PadButton::A));
+    Step(Press(platform::PadButton::A));
     EXPECT_EQ(result->GetStateMachine()->GetCurrentState(), ScoreCountEndState::Instance());
-    m_Game->Step();
-    EXPECT_TRUE(m_SceneMessages.empty());
+    Step();
+    EXPECT_TRUE(Posted().empty());
 }
 
 TEST_F(ResultScreen, TimesThatAreNoTimeStillGiveAScore) {
@@ -179,7 +179,7 @@ TEST_F(ResultScreen, TimesThatAreNoTimeStillGiveAScore) {
         m_Scene->Score = 0;
         m_Scene->ResetActiveStage<ResultStage>(1u, c.time, 0);
         EXPECT_EQ(DigitRow(2.0f), c.digits);
-        m_Game->Step(); // the first update starts the count
+        Step(); // the first update starts the count
         FinishCount();
         EXPECT_EQ(m_Scene->Score, c.score);
     }
@@ -236,7 +236,7 @@ TEST_F(ResultScreen, TheRowsShowItemsMissesAndTheStage) {
 
 TEST_F(ResultScreen, TheNextStepGoesByMode) {
     StartGame({1, 2, 3, 5});
-    m_Game->WriteMediaFile("GameStage/GameStage_Trial_5.csv", SmallField());
+    Game().WriteMediaFile("GameStage/GameStage_Trial_5.csv", SmallField());
     m_Scene->m_HoldPlay = true;
     const struct {
         const wchar_t* mode;
@@ -259,9 +259,9 @@ TEST_F(ResultScreen, TheNextStepGoesByMode) {
         SCOPED_TRACE(platform::WideToUtf8(c.mode) + " " + platform::WideToUtf8(c.message));
         Clear(c.mode, c.message);
         FinishCount();
-        m_Game->Step(Press(platform::PadButton::A));
-        EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{c.next});
-        m_SceneMessages.clear();
+        Step(Press(platform::PadButton::A));
+        EXPECT_EQ(Posted(), std::vector<std::wstring>{c.next});
+        Forget();
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(ResultScreen, TheScreenAppearsWithItsSoundAndTheSceneLeavesTheItemCountsA
     m_Scene->ItemCount = 2;
     m_Scene->ItemTotal = 4;
     Post(L"ToResult,1,12.500000,1");
-    m_Game->Step();
+    Step();
     const auto result = Active<ResultStage>();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->GetStageNumber(), 1u);
@@ -279,7 +279,7 @@ TEST_F(ResultScreen, TheScreenAppearsWithItsSoundAndTheSceneLeavesTheItemCountsA
     EXPECT_EQ(m_Scene->ItemCount, 2u);
     EXPECT_EQ(m_Scene->ItemTotal, 4u);
     EXPECT_EQ(DigitRow(0.5f), "0204");
-    EXPECT_EQ(m_Sounds.front(), L"start RESULT_WAV");
+    EXPECT_EQ(Sounds().front(), L"start RESULT_WAV");
 
     // Without its numbers: stage 1, no time, no misses.
     const auto bare = Open<ResultStage>(L"ToResult");

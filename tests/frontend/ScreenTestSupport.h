@@ -1,10 +1,10 @@
 #pragma once
-// The game scene in a headless game, for the screens around play: stage files written into the
-// media folder before the scene scans them, messages posted to the scene, and logs of what the
-// screens post to the scene and of the sounds they start and stop.
+// The game scene on the headless game driver, for the screens around play: stage files written
+// into the media folder before the scene scans them, messages posted to the scene, frames stepped
+// one at a time with pad 0 as given, and what the screens posted to the scene and the sounds they
+// started and stopped since the test last looked.
 
 #include "framework/App.h"
-#include "framework/AudioManager.h"
 #include "framework/Event.h"
 #include "frontend/Scene.h"
 #include "frontend/ScreenSetUp.h"
@@ -12,7 +12,7 @@
 #include "game/NumberSprite.h"
 #include "game/UISpriteObject.h"
 #include "platform/TextConv.h"
-#include "tests/support/HeadlessGame.h"
+#include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ protected:
     }
 };
 
-class ScreenTest : public HeadlessGameTest {
+class ScreenTest : public GameDriverTest {
 protected:
     // A stage file the scan finds and the field loader reads: a floor with the ball and the goal.
     static std::string SmallField() { return "0,floor,floor,floor\n1,player,0,goal\n"; }
@@ -94,32 +94,73 @@ protected:
     // any screen after play.
     void StartGame(std::initializer_list<unsigned> stages) {
         for (unsigned stage : stages) {
-            m_Game->WriteMediaFile("GameStage/GameStage_" + std::to_string(stage) + ".csv", SmallField());
+            Game().WriteMediaFile("GameStage/GameStage_" + std::to_string(stage) + ".csv", SmallField());
         }
-        m_Scene = m_Game->MakeScene<ScreenScene>();
+        m_Scene = Game().StartGame<ScreenScene>();
         RegisterGameResources();
-        m_Scene->GetEventDispatcher()->SetWatcher(
-            [this](EventDispatcher::EventStep step, const Event& event) {
-                if (step == EventDispatcher::EventStep::Queued && event.m_Receiver.lock() == m_Scene) {
-                    m_SceneMessages.push_back(event.m_Message);
-                }
-            });
-        App::GetApp()->GetAudioManager()->SetSoundWatcher([this](const SoundRequest& request) {
-            m_Sounds.push_back((request.kind == SoundRequest::Kind::Start ? L"start " : L"stop ") +
-                               request.key);
-        });
+        // The title's own start is not what the tests look at.
+        Forget();
+    }
+
+    // One frame with pad 0 as given, and frames in a row with the same pad.
+    void Step(const PadInput& pad = {}) {
+        const std::uint32_t frame = Game().GetFrame() + 1;
+        if (!pad.connected) {
+            Game().Disconnect(frame);
+        } else {
+            Game().Press(pad.buttons, frame);
+            Game().Stick(pad.leftX, pad.leftY, frame);
+        }
+        Game().Run(1);
+    }
+    void Run(int frames, const PadInput& pad = {}) {
+        for (int i = 0; i < frames; ++i) {
+            Step(pad);
+        }
     }
 
     // Read by the scene at the start of the next frame.
     void Post(const std::wstring& message) { QueueEvent(0.0f, nullptr, m_Scene, message); }
-    // Posts and runs the frame that builds the screen and updates it once.
+    // Posts and runs the frame that builds the screen and updates it once; what happened up to
+    // then is forgotten.
     template <typename T> std::shared_ptr<T> Open(const std::wstring& message, const PadInput& pad = {}) {
         Post(message);
-        m_Game->Step(pad);
-        m_SceneMessages.clear();
-        m_Sounds.clear();
+        Step(pad);
+        Forget();
         return Active<T>();
     }
+
+    // The scene messages queued, and the sounds started or stopped ("start KEY", "stop KEY"),
+    // since the last Forget.
+    std::vector<std::wstring> Posted() const {
+        std::vector<std::wstring> posted;
+        for (std::size_t i = m_MessagesSeen; i < m_Game->Messages().size(); ++i) {
+            const auto& record = m_Game->Messages()[i];
+            if (record.toScene && record.step == EventStep::Queued) {
+                posted.push_back(record.message);
+            }
+        }
+        return posted;
+    }
+    std::vector<std::wstring> Sounds() const {
+        std::vector<std::wstring> sounds;
+        for (std::size_t i = m_SoundsSeen; i < m_Game->Sounds().size(); ++i) {
+            const auto& request = m_Game->Sounds()[i].request;
+            sounds.push_back((request.kind == SoundRequest::Kind::Start ? L"start " : L"stop ") +
+                             request.key);
+        }
+        return sounds;
+    }
+    // How often the entry ("start KEY") is among Sounds().
+    int Heard(const std::wstring& entry) const {
+        const auto sounds = Sounds();
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), entry));
+    }
+    void Forget() {
+        m_MessagesSeen = Game().Messages().size();
+        m_SoundsSeen = Game().Sounds().size();
+    }
+
     template <typename T> std::shared_ptr<T> Active() const {
         return std::dynamic_pointer_cast<T>(m_Scene->GetActiveStage());
     }
@@ -161,9 +202,8 @@ protected:
     }
 
     std::shared_ptr<ScreenScene> m_Scene = {};
-    std::vector<std::wstring> m_SceneMessages = {};
-    // "start KEY" and "stop KEY", in order.
-    std::vector<std::wstring> m_Sounds = {};
+    std::size_t m_MessagesSeen = 0;
+    std::size_t m_SoundsSeen = 0;
 };
 
 } // namespace tessera::testing

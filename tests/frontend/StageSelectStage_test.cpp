@@ -29,8 +29,8 @@ protected:
     }
     // One push of the stick, then the stick back in the middle.
     void Push(const PadInput& stick) {
-        m_Game->Step(stick);
-        m_Game->Step();
+        Step(stick);
+        Step();
     }
     std::wstring ScreenShot() const {
         for (const auto& object : m_Scene->GetActiveStage()->GetGameObjectVec()) {
@@ -52,9 +52,7 @@ protected:
         std::ifstream in(m_Game->GetMediaFolder() / relative, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    int StepSounds() const {
-        return static_cast<int>(std::count(m_Sounds.begin(), m_Sounds.end(), L"start STAGESELECT_WAV"));
-    }
+    int StepSounds() const { return Heard(L"start STAGESELECT_WAV"); }
 };
 
 TEST_F(StageSelectScreen, TheStickStepsByOneAndTenWithinTheStagesFound) {
@@ -90,9 +88,9 @@ TEST_F(StageSelectScreen, TheStickStepsByOneAndTenWithinTheStagesFound) {
 
     // Held over the line: one step; back inside and out again: the next.
     const auto screen = Select(3);
-    m_Game->Run(20, Stick(Full, 0));
+    Run(20, Stick(Full, 0));
     EXPECT_EQ(screen->GetSelected(), 4);
-    m_Game->Step();
+    Step();
     Push(Stick(Full, 0));
     EXPECT_EQ(screen->GetSelected(), 5);
     EXPECT_EQ(DigitRow(-5.0f), "05");
@@ -128,34 +126,34 @@ TEST_F(StageSelectScreen, AStartsOnlyAStageThatExists) {
     Push(Stick(Full, 0));
     EXPECT_EQ(screen->GetSelected(), 3);
     EXPECT_EQ(ScreenShot(), L"STAGE_NULL_TX");
-    m_Sounds.clear();
-    m_Game->Step(Press(platform::PadButton::A));
-    EXPECT_TRUE(m_SceneMessages.empty());
-    EXPECT_TRUE(m_Sounds.empty());
+    Forget();
+    Step(Press(platform::PadButton::A));
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_TRUE(Sounds().empty());
 
     Push(Stick(Full, 0));
     EXPECT_EQ(screen->GetSelected(), 4);
-    m_Sounds.clear();
-    m_Game->Step(Press(platform::PadButton::A));
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToGameOpening,4"});
-    EXPECT_EQ(m_Sounds, (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
+    Forget();
+    Step(Press(platform::PadButton::A));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGameOpening,4"});
+    EXPECT_EQ(Sounds(), (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
 }
 
 TEST_F(StageSelectScreen, StartGoesBackToTheMenuAfterWhatAHasDone) {
     StartGame({1, 2});
     m_Scene->m_HoldPlay = true;
     Select(2);
-    m_Game->Step(Press(platform::PadButton::Start));
-    EXPECT_EQ(m_SceneMessages, std::vector<std::wstring>{L"ToMenu"});
-    EXPECT_EQ(m_Sounds, (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
+    Step(Press(platform::PadButton::Start));
+    EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToMenu"});
+    EXPECT_EQ(Sounds(), (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
 
     // The menu has written its first mode meanwhile.
     Select(2);
     m_Scene->Mode = GameMode::SelectMode;
-    m_Game->Step(Press(platform::PadButton::A | platform::PadButton::Start));
-    EXPECT_EQ(m_SceneMessages, (std::vector<std::wstring>{L"ToGameOpening,2", L"ToMenu"}));
+    Step(Press(platform::PadButton::A | platform::PadButton::Start));
+    EXPECT_EQ(Posted(), (std::vector<std::wstring>{L"ToGameOpening,2", L"ToMenu"}));
     m_Scene->m_Opened.clear();
-    m_Game->Step();
+    Step();
     EXPECT_EQ(m_Scene->m_Opened, (std::vector<std::wstring>{L"GameOpening 2", L"Menu"}));
 }
 
@@ -163,13 +161,13 @@ TEST_F(StageSelectScreen, TheScreenComesOutOfBlackInTenFramesAndStartsANewRun) {
     StartGame({1, 2, 3});
     m_Scene->Score = 4321;
     Post(L"ToStageSelect,2");
-    m_Game->Step();
+    Step();
     const auto screen = Active<StageSelectStage>();
     ASSERT_TRUE(screen);
     EXPECT_EQ(m_Scene->Score, 0);
     EXPECT_EQ(screen->GetFirstStage(), 1);
     EXPECT_EQ(screen->GetLastStage(), 3);
-    EXPECT_NE(std::find(m_Sounds.begin(), m_Sounds.end(), L"start SELECTBGM_WAV"), m_Sounds.end());
+    EXPECT_EQ(Heard(L"start SELECTBGM_WAV"), 1);
     // The panel is not published; it is the one fade panel of the stage.
     std::shared_ptr<FadePanel> panel;
     for (const auto& object : screen->GetGameObjectVec()) {
@@ -181,10 +179,10 @@ TEST_F(StageSelectScreen, TheScreenComesOutOfBlackInTenFramesAndStartsANewRun) {
     EXPECT_FALSE(screen->FindSharedGameObject(SharedKey::FadePanel));
     // One update so far.
     EXPECT_NEAR(panel->Color.a, 0.9f, 1e-6f);
-    m_Game->Run(8);
+    Run(8);
     EXPECT_GT(panel->Color.a, 0.0f);
     EXPECT_TRUE(panel->FadingIn);
-    m_Game->Step();
+    Step();
     EXPECT_EQ(panel->Color.a, 0.0f);
     EXPECT_FALSE(panel->FadingIn);
 }
@@ -192,7 +190,7 @@ TEST_F(StageSelectScreen, TheScreenComesOutOfBlackInTenFramesAndStartsANewRun) {
 TEST_F(StageSelectScreen, ASelectionBeyondTheLastStageIsClampedOnTheFirstUpdate) {
     StartGame({1, 2, 3});
     Post(L"ToStageSelect,30");
-    m_Game->Step();
+    Step();
     EXPECT_EQ(Active<StageSelectStage>()->GetSelected(), 3);
     EXPECT_EQ(StepSounds(), 1);
     EXPECT_EQ(DigitRow(-5.0f), "03");
@@ -200,27 +198,27 @@ TEST_F(StageSelectScreen, ASelectionBeyondTheLastStageIsClampedOnTheFirstUpdate)
 
 TEST_F(StageSelectScreen, WithPadZeroGoneNothingIsRefreshedButTheScreenshot) {
     StartGame({1, 2, 3});
-    m_Game->WriteMediaFile("Texture/StageSelect/Stage_3.png",
-                           MediaBytes("Texture/StageSelect/Stage_NULL.png"));
+    Game().WriteMediaFile("Texture/StageSelect/Stage_3.png",
+                          MediaBytes("Texture/StageSelect/Stage_NULL.png"));
     PadInput gone;
     gone.connected = false;
-    m_Game->Step(gone);
+    Step(gone);
     Post(L"ToStageSelect,3");
-    m_Game->Step(gone);
+    Step(gone);
     const auto screen = Active<StageSelectStage>();
     EXPECT_EQ(DigitRow(-5.0f), "01");
     EXPECT_EQ(ScreenShot(), L"STAGE_3_TX");
-    m_Game->Step();
+    Step();
     EXPECT_EQ(DigitRow(-5.0f), "03");
 }
 
 TEST_F(StageSelectScreen, TheScreenshotShowsThePictureOrWhyThereIsNone) {
     StartGame({1, 2, 4});
     // Stage 2 has a picture; stage 1 has a file but no picture; stage 3 has no file.
-    m_Game->WriteMediaFile("Texture/StageSelect/Stage_2.png",
-                           MediaBytes("Texture/StageSelect/Stage_NULL.png"));
-    m_Game->WriteMediaFile("Texture/StageSelect/Stage_3.png",
-                           MediaBytes("Texture/StageSelect/Stage_NULL.png"));
+    Game().WriteMediaFile("Texture/StageSelect/Stage_2.png",
+                          MediaBytes("Texture/StageSelect/Stage_NULL.png"));
+    Game().WriteMediaFile("Texture/StageSelect/Stage_3.png",
+                          MediaBytes("Texture/StageSelect/Stage_NULL.png"));
     const struct {
         unsigned stage;
         const wchar_t* key;
