@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <map>
@@ -93,6 +94,8 @@ protected:
     // registers what every later screen shares, and the play stage's keys, which are there before
     // any screen after play.
     void StartGame(std::initializer_list<unsigned> stages) {
+        // The shipped stages stay out: the scan is to find the named ones only.
+        std::filesystem::remove_all(m_Game->GetMediaFolder() / "GameStage");
         for (unsigned stage : stages) {
             Game().WriteMediaFile("GameStage/GameStage_" + std::to_string(stage) + ".csv", SmallField());
         }

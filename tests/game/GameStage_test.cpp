@@ -36,6 +36,7 @@ TEST_F(GameStageSetUp, TheViewLooksAtTheFieldFromBehind) {
 
 TEST(GameStageRoute, ToGameOpensThePlayStageOfTheStage) {
     testing::GameDriver game;
+    std::filesystem::remove_all(game.GetMediaFolder() / "GameStage");
     game.WriteMediaFile("GameStage/GameStage_2.csv", testing::kNoAlterStage);
     const auto scene = game.StartGame();
     scene->Mode = GameMode::ArcadeMode;
@@ -70,6 +71,7 @@ TEST_F(GameStageSetUp, TheStageFileFollowsTheMode) {
 }
 
 TEST_F(GameStageSetUp, AMissingStageFileEndsInTheErrorBox) {
+    std::filesystem::remove_all(Game().GetMediaFolder() / "GameStage");
     try {
         Game().MakeStage<GameStage>(7u);
         ADD_FAILURE() << "no exception";
