@@ -58,32 +58,8 @@ no_media() {
     mkdir -p "$WORK/bare/bin"
     cp "$GAME" "$WORK/bare/bin/morrowgate"
     launch "$WORK/bare/bin" ./morrowgate "$WORK/stderr.txt" || return $?
-    local pid=$PID win=$WIN
-    local box="" owner
-    owner=$(printf '0x%x' "$win")
-    for _ in $(seq 100); do
-        # Found by its caption, and it must belong to this game's window.
-        for id in $(xwininfo -root -tree | awk '/"エラー"/ {print $1}'); do
-            if xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -qi "$owner\$"; then
-                box=$id
-            fi
-        done
-        [ -n "$box" ] && break
-        ended "$pid" && fail "no media: the game ended without its error box"
-        sleep 0.1
-    done
-    [ -n "$box" ] || fail "no media: no error box captioned エラー"
-    sleep 0.3
-    # Dismissed by an outside key already: try again.
-    ended "$pid" && return 2
-    timeout 5 xdotool key --window "$box" Return 2>/dev/null || true
-    wait_exit "$pid"
-    [ "$CODE" = 1 ] || fail "no media: exit code $CODE, expected 1"
-    local expected actual
-    expected=$'エラー: mediaディレクトリを確認できません。\nif(RetCode == 0xFFFFFFFF)\nApp::App()'
-    actual=$(tr -d '\r' <"$WORK/stderr.txt")
-    [[ "$actual" == *"$expected"* ]] || fail "no media: stderr was: $actual"
-    return 0
+    box_then_exit_1 "no media" "$PID" "$WIN" "$WORK/stderr.txt" \
+        $'エラー: mediaディレクトリを確認できません。\nif(RetCode == 0xFFFFFFFF)\nApp::App()' "$WORK/bare/bin"
 }
 
 mkdir -p "$WORK/elsewhere"
