@@ -3,12 +3,16 @@
 #include "framework/App.h"
 #include "framework/GameObjectGroup.h"
 #include "frontend/Scene.h"
+#include "game/AlterPlayer.h"
+#include "game/ChangeEffect.h"
 #include "game/FieldPlan.h"
 #include "game/FixedBox.h"
 #include "game/FixedBoxManager.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "game/GoalObject.h"
+#include "game/Player.h"
+#include "game/SignSquare.h"
 
 namespace tessera {
 
@@ -31,7 +35,7 @@ void BuildField(GameStage& stage, const FieldPlan& plan) {
             items = stage.CreateSharedObjectGroup(GroupName::Items);
         }
     };
-    // TODO(players, traps): the kinds whose classes do not exist yet are read into the plan and
+    // TODO(traps): the kinds whose classes do not exist yet are read into the plan and
     // skipped here; each joins this switch when its class lands.
     for (const FieldEntry& e : plan.entries) {
         if (IsFieldObject(e.part)) {
@@ -50,13 +54,20 @@ void BuildField(GameStage& stage, const FieldPlan& plan) {
         case FieldPart::LiftTrap:
             // TODO(traps): LiftTrap (as the piston, then the move vector and the move time).
             break;
-        case FieldPart::Player:
-            // TODO(players): Player (id 0, position), then its SignSquare and ChangeEffect.
+        case FieldPart::Player: {
+            const auto player = stage.CreateGameObject<Player>(0, e.position);
+            stage.CreateGameObject<SignSquare>(player);
+            stage.CreateGameObject<ChangeEffect>(player);
             break;
-        case FieldPart::AlterPlayer:
-            // TODO(players): AlterPlayer (id, position), then SignSquare, NumberSquare (id), ChangeEffect.
+        }
+        case FieldPart::AlterPlayer: {
+            const auto alter = stage.CreateGameObject<AlterPlayer>(e.id, e.position);
             stage.SetAlterCount(e.id);
+            stage.CreateGameObject<SignSquare>(alter);
+            stage.CreateGameObject<NumberSquare>(alter, e.id);
+            stage.CreateGameObject<ChangeEffect>(alter);
             break;
+        }
         case FieldPart::ScoreUpItem:
             if (scene) {
                 scene->ItemTotal += 1;
