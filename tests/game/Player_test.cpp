@@ -7,6 +7,7 @@
 #include "game/MyLookAtCamera.h"
 #include "render/BasicPNTDraw.h"
 #include "render/Camera.h"
+#include "tests/support/SteerBall.h"
 
 #include <cmath>
 
@@ -61,6 +62,31 @@ TEST_F(MainBallPlay, AStickAlongOneAxisMovesTheBallAsTheCameraSeesIt) {
         EXPECT_GT(Vector3(move.x, 0, move.z).Length(), 0.3f);
         EXPECT_NEAR(Dot(flat, view), c.forward, 0.1f);
         EXPECT_NEAR(Dot(flat, right), c.right, 0.1f);
+    }
+}
+
+TEST_F(MainBallPlay, ATestSteersTheBallToAPointFromWhereverTheCameraLooks) {
+    const struct {
+        const char* name;
+        // The camera's eye from the ball, put there before the steering starts.
+        Vector3 eye;
+        Vector3 offset;
+    } cases[] = {
+        {"behind, ahead and left", Vector3(0, 5, -8), Vector3(-1.5f, 0, 1.5f)},
+        {"behind, back and right", Vector3(0, 5, -8), Vector3(1.5f, 0, -1.0f)},
+        {"from the side", Vector3(8, 5, 0), Vector3(-1.0f, 0, 1.5f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayField();
+        StartRun();
+        const auto ball = MainBall();
+        m_Stage->GetMainCamera()->SetEye(PositionOf(*ball) + c.eye);
+        const Vector3 point = ball->StartPosition + c.offset;
+        const int frames = testing::SteerTo(Game(), *ball, point, 0.2f, 300);
+        EXPECT_GT(frames, 0);
+        EXPECT_LE(testing::FlatDistance(*ball, point), 0.2f);
+        EXPECT_EQ(Phase(), PhaseName::ExecutionPhaseState);
     }
 }
 
