@@ -4,6 +4,8 @@
 
 #include "framework/Utilities.h"
 #include "game/FixedBoxManager.h"
+#include "game/MyLookAtCamera.h"
+#include "game/Player.h"
 #include "render/Camera.h"
 #include "game/NumberSprite.h"
 #include "platform/Pads.h"
@@ -133,9 +135,17 @@ TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {
     Run(60); // the opening fade-in is over
     Step(A);
     Run(749);
-    // The goal keeps asking for the clear while the ball stays on it.
+    // The goal keeps asking for the clear while the ball stays on it; the ball, on the goal,
+    // counts no miss for the run's end.
+    const auto ball =
+        std::dynamic_pointer_cast<Player>(m_Stage->GetSharedObjectGroup(GroupName::Players)->at(0));
     const auto goal = AddProbe();
-    goal->m_OnLateUpdate = [&] { m_Stage->GoStageClear(); };
+    goal->m_OnLateUpdate = [&] {
+        if (ball->GetStateName() != L"GoalState") {
+            ball->GetStateMachine()->ChangeState(GoalState::Instance());
+        }
+        m_Stage->GoStageClear();
+    };
     Step();
     ASSERT_EQ(Phase(), PhaseName::StageClear);
     const float playTime = m_Stage->GetPhaseTime();
@@ -175,15 +185,23 @@ TEST_F(GameStagePhases, AFailureFadesOutRespawnsFadesInAndRestoresTheItems) {
     // A second cause of the same failure, in the frame the fade-out ends (after the panel's update):
     // a bullet hitting the hidden players.
     const auto shooter = AddProbe();
+    Vector3 armAtFadeOutEnd;
+    Vector3 followedAtFadeOutEnd;
     shooter->m_OnLateUpdate = [&] {
         if (Panel()->PrevFadingOut && !Panel()->FadingOut) {
             m_Stage->GoStageFailed();
+            const auto camera = std::dynamic_pointer_cast<MyLookAtCamera>(m_Stage->GetMainCamera());
+            armAtFadeOutEnd = camera->GetEye() - camera->GetAt();
+            followedAtFadeOutEnd =
+                camera->GetAt() - camera->GetTargetObject()->GetComponent<Transform>()->GetPosition() * 0.2f;
         }
     };
     m_Stage->GetMainCamera()->SetEye(Vector3(3, 4, 5));
     EXPECT_EQ(FramesUntil([&] { return !player->m_Events.empty(); }), 52);
-    // The camera went back to where it looks from at the start.
-    EXPECT_EQ(m_Stage->GetMainCamera()->GetEye(), Vector3(0, 5, -8));
+    // The camera went back to where it looks from at the start: eye (0, 5, -8), at the origin. In
+    // the same frame it takes its first step after the selected alter, which keeps that arm.
+    EXPECT_NEAR((armAtFadeOutEnd - Vector3(0, 5, -8)).Length(), 0.0f, 1e-5f);
+    EXPECT_NEAR(followedAtFadeOutEnd.Length(), 0.0f, 1e-5f);
     EXPECT_EQ(player->m_Events, std::vector<std::wstring>{ObjectMessage::Respawn});
     // The fade-in from black takes 50 frames; the rise to black took 51 (float steps of 0.02).
     EXPECT_EQ(FramesUntil([&] { return Phase() == PhaseName::OperationPhaseState; }), 50);
