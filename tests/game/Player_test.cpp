@@ -4,6 +4,7 @@
 #include "tests/game/PlayersTestSupport.h"
 
 #include "framework/Event.h"
+#include "game/GoalObject.h"
 #include "game/MyLookAtCamera.h"
 #include "render/BasicPNTDraw.h"
 #include "render/Camera.h"
@@ -232,6 +233,39 @@ TEST_F(MainBallPlay, TheMainBallIsDimmedWhileAnAlterIsSelected) {
     const auto camera = std::dynamic_pointer_cast<MyLookAtCamera>(m_Stage->GetMainCamera());
     ASSERT_TRUE(camera);
     EXPECT_EQ(camera->GetTargetObject(), MainBall());
+}
+
+TEST_F(MainBallPlay, TheMainBallOnTheGoalShrinksAwayAndClearsWithoutAMiss) {
+    Play("0,floor,floor,floor,floor,floor\n1,player,0,0,goal,0\n");
+    Run(60);
+    const auto ball = MainBall();
+    const auto goal = ObjectsOf<GoalObject>()[0];
+    Step(A);
+    ClearSounds();
+    int frames = 0;
+    while (ball->GetStateName() != L"GoalState" && frames < 120) {
+        Stick(StickMax, 0);
+        ++frames;
+    }
+    ASSERT_EQ(ball->GetStateName(), L"GoalState");
+    EXPECT_FALSE(goal->IsUpdateEnabled());
+    EXPECT_FALSE(goal->IsDrawEnabled());
+    EXPECT_EQ(CountSounds(L"+CLEAR_WAV"), 1);
+    EXPECT_EQ(LiveSparkBursts(), 1);
+    const Vector3 reached = PositionOf(*ball);
+    // A second of frame time to shrink; held in place, the stick notwithstanding (it only sinks
+    // onto the floor as it shrinks).
+    Stick(StickMax, 0, 59);
+    EXPECT_EQ(Phase(), PhaseName::ExecutionPhaseState);
+    const Vector3 moved = PositionOf(*ball) - reached;
+    EXPECT_NEAR(Vector3(moved.x, 0, moved.z).Length(), 0.0f, 0.01f);
+    EXPECT_GT(ball->GetComponent<Transform>()->GetScale().x, 0.0f);
+    ASSERT_GT(FramesUntil([&] { return Phase() == PhaseName::StageClear; }, 5), 0);
+    EXPECT_EQ(ball->GetComponent<Transform>()->GetScale(), Vector3(0, 0, 0));
+    EXPECT_EQ(m_Stage->GetMissCount(), 0);
+    Run(20);
+    EXPECT_EQ(m_Stage->GetMissCount(), 0);
+    EXPECT_EQ(CountSounds(L"+CLEAR_WAV"), 1);
 }
 
 } // namespace
