@@ -5,6 +5,7 @@
 #include "framework/GameObjectGroup.h"
 #include "framework/MultiSoundEffect.h"
 #include "framework/Stage.h"
+#include "frontend/GameOpeningStage.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "game/MultiSpark.h"
@@ -18,9 +19,7 @@
 namespace tessera {
 
 bool IsGameOpeningStage(const std::shared_ptr<Stage>& stage) {
-    // TODO(screens): true for a GameOpeningStage once that screen exists.
-    static_cast<void>(stage);
-    return false;
+    return std::dynamic_pointer_cast<GameOpeningStage>(stage) != nullptr;
 }
 
 ColorRGBA Dimmed(const ColorRGBA& color) {

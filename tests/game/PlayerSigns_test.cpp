@@ -3,6 +3,8 @@
 
 #include "tests/game/PlayersTestSupport.h"
 
+#include "frontend/GameOpeningStage.h"
+
 #include "render/Camera.h"
 #include "render/MeshResource.h"
 #include "render/SimplePNTDraw.h"
@@ -13,6 +15,7 @@
 namespace tessera {
 namespace {
 
+using platform::StickMax;
 using platform::StickMin;
 using platform::PadButton::A;
 
@@ -188,6 +191,32 @@ TEST_F(PlayerSigns, TheRingOfAnAlterNeverSelectedNeverShows) {
     for (int frame = 0; frame < 60; ++frame) {
         Step(frame == 10 ? A : 0);
         ASSERT_FALSE(ring->IsDrawEnabled()) << frame;
+    }
+}
+
+TEST_F(PlayerSigns, OnTheOpeningScreenTheBallsStandStillAndNoSignOrRingShows) {
+    Game().WriteMediaFile("GameStage/GameStage_1.csv", testing::ReadFixtureStage("players.csv"));
+    m_Stage = Game().MakeStage<GameOpeningStage>(1u);
+    const auto players = m_Stage->GetSharedObjectGroup(GroupName::Players);
+    ASSERT_EQ(players->GetMembers().size(), 3u);
+    Game().Stick(StickMax, StickMax, Game().GetFrame() + 1, 30);
+    Run(30);
+    for (unsigned id = 0; id < 3; ++id) {
+        SCOPED_TRACE(id);
+        const auto player = std::dynamic_pointer_cast<Player_Super>(players->at(id));
+        EXPECT_FALSE(player->IsUpdateEnabled());
+        EXPECT_EQ(PositionOf(*player), player->StartPosition);
+    }
+    // No phase and not the play: the crown follows the phase rule alone, the alters are never
+    // selected and the rings never burst.
+    for (const auto& sign : ObjectsOf<SignSquare>()) {
+        EXPECT_FALSE(sign->IsDrawEnabled());
+    }
+    for (const auto& number : ObjectsOf<NumberSquare>()) {
+        EXPECT_FALSE(number->IsDrawEnabled());
+    }
+    for (const auto& ring : ObjectsOf<ChangeEffect>()) {
+        EXPECT_FALSE(ring->IsDrawEnabled());
     }
 }
 
