@@ -2,6 +2,11 @@
 // The players on a real play stage, driven headless: the fixture field "players.csv" (a 7 x 5 floor
 // with the main ball at (3, 1, 2) and alters 1 and 2 at (5, 1, 2) and (7, 1, 2)), lookups of the
 // players, their signs and rings by creation order, and the stick.
+//
+// Stick(x, y, frames) holds pad 0's left stick for the coming frames. The ball heads where the stick
+// points as the camera sees it (up away from the camera, right to its right), at full speed for any
+// push outside the dead zone; tests/support/SteerBall.h turns a point on the field into that push
+// (StickTowards) and runs frames until the ball is there (SteerTo).
 
 #include "tests/game/GameStageTestSupport.h"
 
