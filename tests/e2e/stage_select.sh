@@ -6,7 +6,6 @@
 set -uo pipefail
 
 source "$(dirname "$0")/lib/game.bash" "$@"
-TEXTURES="$BUILD/media/Texture"
 
 # The selected number: two digits of Number.png (eleven cells of 128 pixels), 2 units large at
 # (-1, -5) and (1, -5).

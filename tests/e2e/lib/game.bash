@@ -4,12 +4,14 @@
 #
 # Sourced with the script's arguments, the build folder first:
 #   source "$(dirname "$0")/lib/game.bash" "$@"
-# It sets BUILD, GAME (the executable), DOCS (the README's pictures) and WORK (a scratch folder),
+# It sets BUILD, GAME (the executable), TEXTURES (its media's), DOCS (the README's pictures) and
+# WORK (a scratch folder),
 # makes the game talk to X with no sound device, and sets the EXIT trap that ends every game
 # started and removes WORK.
 
 BUILD=$(cd "${1:?usage: $0 <build dir>}" && pwd) || exit 1
 GAME="$BUILD/morrowgate"
+TEXTURES="$BUILD/media/Texture"
 DOCS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../docs" && pwd)
 : "${DISPLAY:?needs an X display}"
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
@@ -328,3 +330,11 @@ still() {
     sleep "$seconds"
     shot "$WORK/seen.png" && "$check" "$WORK/seen.png" || fail "$what"
 }
+
+# The play stage's pictures: the tutorial panel open on page $PAGE, 12 by 9 units centred at
+# (9, 3.75); the HUD's phase picture, 5 units large at (-10, 7.5), while an alter is recorded and
+# while the main ball runs.
+page() { shows "$1" "$TEXTURES/Tutorial/Tutorial_$PAGE.png" 9 3.75 12 9; }
+recording() { shows "$1" "$TEXTURES/RecordingWhite.png" -10 7.5 5 5; }
+not_recording() { ! recording "$1"; }
+running() { shows "$1" "$TEXTURES/RunWhite.png" -10 7.5 5 5; }
