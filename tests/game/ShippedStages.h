@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,15 @@ struct ShippedStage {
     unsigned number = 0; // the stage number the scene is given
 };
 
+// Test names and messages show the stage by its name.
+inline void PrintTo(const ShippedStage& stage, std::ostream* out) {
+    *out << stage.name;
+}
+
 // The shipped counts of each mode's stages.
 inline constexpr unsigned kTutorialStages = 5;
-inline constexpr unsigned kArcadeStages = 12;
-inline constexpr unsigned kTrialStages = 0;
+inline constexpr unsigned kArcadeStages = 20;
+inline constexpr unsigned kTrialStages = 5;
 
 inline std::vector<ShippedStage> ShippedStages() {
     std::vector<ShippedStage> stages;
