@@ -219,6 +219,9 @@ TEST_F(StageSelectScreen, TheScreenshotShowsThePictureOrWhyThereIsNone) {
                           MediaBytes("Texture/StageSelect/Stage_NULL.png"));
     Game().WriteMediaFile("Texture/StageSelect/Stage_3.png",
                           MediaBytes("Texture/StageSelect/Stage_NULL.png"));
+    // The shipped pictures of stages 1 and 4 stay out.
+    std::filesystem::remove(Game().GetMediaFolder() / "Texture/StageSelect/Stage_1.png");
+    std::filesystem::remove(Game().GetMediaFolder() / "Texture/StageSelect/Stage_4.png");
     const struct {
         unsigned stage;
         const wchar_t* key;

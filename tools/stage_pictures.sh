@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The stage select's pictures of the arcade stages and their contact sheet:
+#   media/Texture/StageSelect/Stage_<n>.png   640 x 480, the field as its opening screen shows it
+#   docs/stage-pictures.png                   the twenty pictures in one sheet
+# Usage: tools/stage_pictures.sh [BUILD_DIR]   (builds the tool; draws on llvmpipe in its own Xvfb
+# unless DISPLAY is set; needs ImageMagick's convert and montage)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cmake --build "$build" --target stage_pictures -j3
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    display_file="$work/display"
+    Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    xvfb=$!
+    for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat "$display_file")
+fi
+ALSOFT_DRIVERS=null "$build/tools/stage_pictures" "$work" 1 20 >/dev/null
+sheet=()
+for n in $(seq 1 20); do
+    [ -f "$work/Stage_$n.ppm" ] || continue
+    convert "$work/Stage_$n.ppm" -strip "$root/media/Texture/StageSelect/Stage_$n.png"
+    sheet+=("$root/media/Texture/StageSelect/Stage_$n.png")
+done
+# Stages 1 to 20 left to right, top to bottom.
+montage "${sheet[@]}" -tile 5x -geometry 256x192+4+4 -background '#202020' -depth 8 -strip \
+    "PNG24:$root/docs/stage-pictures.png"
+echo "wrote ${#sheet[@]} pictures and docs/stage-pictures.png"
