@@ -4,6 +4,7 @@
 #include "framework/GameObjectGroup.h"
 #include "frontend/Scene.h"
 #include "game/AlterPlayer.h"
+#include "game/AuraVertexCylinder.h"
 #include "game/ChangeEffect.h"
 #include "game/FieldPlan.h"
 #include "game/FixedBox.h"
@@ -11,8 +12,15 @@
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "game/GoalObject.h"
+#include "game/GoastTrap.h"
+#include "game/LiftTrap.h"
+#include "game/PistonTrap.h"
 #include "game/Player.h"
+#include "game/ScoreUpItem.h"
+#include "game/ShotTrap.h"
 #include "game/SignSquare.h"
+#include "game/SwitchBase.h"
+#include "game/SwitchTrap.h"
 
 namespace tessera {
 
@@ -35,8 +43,6 @@ void BuildField(GameStage& stage, const FieldPlan& plan) {
             items = stage.CreateSharedObjectGroup(GroupName::Items);
         }
     };
-    // TODO(traps): the kinds whose classes do not exist yet are read into the plan and
-    // skipped here; each joins this switch when its class lands.
     for (const FieldEntry& e : plan.entries) {
         if (IsFieldObject(e.part)) {
             makePlayerAndItemGroups();
@@ -49,10 +55,10 @@ void BuildField(GameStage& stage, const FieldPlan& plan) {
             stage.CreateGameObject<FixedBoxManager>();
             break;
         case FieldPart::PistonTrap:
-            // TODO(traps): PistonTrap (scale, rotation 0, position, on, switch name).
+            stage.CreateGameObject<PistonTrap>(e.position, e.scale, e.on, e.switchName);
             break;
         case FieldPart::LiftTrap:
-            // TODO(traps): LiftTrap (as the piston, then the move vector and the move time).
+            stage.CreateGameObject<LiftTrap>(e.position, e.scale, e.vector, e.time, e.on, e.switchName);
             break;
         case FieldPart::Player: {
             const auto player = stage.CreateGameObject<Player>(0, e.position);
@@ -72,20 +78,23 @@ void BuildField(GameStage& stage, const FieldPlan& plan) {
             if (scene) {
                 scene->ItemTotal += 1;
             }
-            // TODO(traps): ScoreUpItem (position), added to "Items".
+            items->AddObject(stage.CreateGameObject<ScoreUpItem>(e.position));
             break;
         case FieldPart::Switch:
-            // TODO(traps): SwitchBase (position); SwitchTrap (position, name) published under its name.
+            stage.CreateGameObject<SwitchBase>(e.position);
+            stage.SetSharedGameObjectEx(e.switchName,
+                                        stage.CreateGameObject<SwitchTrap>(e.position, e.switchName));
             break;
         case FieldPart::GoastTrap:
-            // TODO(traps): GoastTrap (scale 1, rotation 0, position, on, switch name).
+            stage.CreateGameObject<GoastTrap>(e.position, e.on, e.switchName);
             break;
         case FieldPart::ShotTrap:
-            // TODO(traps): ShotTrap (position, direction, interval, on true, switch name "hoge").
+            // Shooters always start on and answer only to a switch named "hoge".
+            stage.CreateGameObject<ShotTrap>(e.position, e.vector, e.time, true, L"hoge");
             break;
         case FieldPart::Goal:
             stage.CreateGameObject<GoalObject>(e.position);
-            // TODO(traps): then AuraVertexCylinder (position).
+            stage.CreateGameObject<AuraVertexCylinder>(e.position);
             break;
         }
     }

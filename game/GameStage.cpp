@@ -8,6 +8,7 @@
 #include "framework/Utilities.h"
 #include "frontend/Scene.h"
 #include "game/BackGround.h"
+#include "game/Bullet.h"
 #include "game/FadePanel.h"
 #include "game/FieldBuilder.h"
 #include "game/FieldPlan.h"
@@ -19,6 +20,8 @@
 #include "game/MyLookAtCamera.h"
 #include "game/NumberSprite.h"
 #include "game/PauseSelectUI.h"
+#include "game/PushEffect.h"
+#include "game/ScorePointEffect.h"
 #include "game/UISpriteObject.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -169,8 +172,10 @@ void GameStage::CreateHud() {
     SetSharedGameObjectEx(SharedKey::MultiSpark, CreateGameObject<MultiSpark>());
     // Sparks, push rings and score points draw over the field, without depth test.
     GetParticleManager()->SetZBufferUse(false);
-    // TODO(traps): PushEffect, published as "PushEffect"; then the particle flag off.
-    // TODO(traps): ScorePointEffect, published as "ScorePoint"; then the particle flag off.
+    SetSharedGameObjectEx(SharedKey::PushEffect, CreateGameObject<PushEffect>());
+    GetParticleManager()->SetZBufferUse(false);
+    SetSharedGameObjectEx(SharedKey::ScorePoint, CreateGameObject<ScorePointEffect>());
+    GetParticleManager()->SetZBufferUse(false);
     // TODO(hud): RecordingUIObject (-10, 7.5, 0), PhaseMoveObject, RecordingActionObject
     // (-7.815, 7.125, 0), RecordingActionCenterObject (-7.375, 7.5, 0), RecordingActionRightObject
     // (-6.875, 7.875, 0).
@@ -423,9 +428,7 @@ void GameStage::SetTimeDisplay(float t, bool visible, const ColorRGBA& color) {
 // Objects made on messages
 
 void GameStage::CreateBullet(const Vector3& position, const Vector3& velocity) {
-    // TODO(traps): CreateGameObject<Bullet>(position, velocity).
-    static_cast<void>(position);
-    static_cast<void>(velocity);
+    CreateGameObject<Bullet>(position, velocity);
     GetComponent<MultiSoundEffect>()->Start(Music::Bullet, 0, 1.0f);
 }
 
