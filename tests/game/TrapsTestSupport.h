@@ -45,15 +45,8 @@ protected:
         m_Scene = m_Game->MakeScene<Scene>();
         m_Scene->Mode = GameMode::ArcadeMode;
         // The title screen runs before any play stage and registers the keys they share.
+        Register(media_list::kTitle);
         const auto app = App::GetApp();
-        for (const auto& r : media_list::kTitle) {
-            const std::wstring path = app->GetRelativeDataDirectory() + platform::Utf8ToWide(r.path);
-            if (std::string(r.path).rfind("Sounds/", 0) == 0) {
-                app->RegisterAudioResource(platform::Utf8ToWide(r.key), path);
-            } else {
-                app->RegisterTextureResource(platform::Utf8ToWide(r.key), path, L"WIC");
-            }
-        }
         app->GetAudioManager()->SetSoundWatcher([this](const SoundRequest& r) {
             if (r.kind != SoundRequest::Kind::Stop) {
                 m_Sounds.push_back(r.key);
@@ -72,6 +65,18 @@ protected:
         m_Stage.reset();
         m_Scene.reset();
         HeadlessGameTest::TearDown();
+    }
+
+    static void Register(const std::vector<media_list::Registration>& list) {
+        const auto app = App::GetApp();
+        for (const auto& r : list) {
+            const std::wstring path = app->GetRelativeDataDirectory() + platform::Utf8ToWide(r.path);
+            if (std::string(r.path).rfind("Sounds/", 0) == 0) {
+                app->RegisterAudioResource(platform::Utf8ToWide(r.key), path);
+            } else {
+                app->RegisterTextureResource(platform::Utf8ToWide(r.key), path, L"WIC");
+            }
+        }
     }
 
     // Writes the stage file and makes its play stage active: the operation phase, control on.
