@@ -1,0 +1,104 @@
+// The goal's cylinder shaders on OpenGL, and a play field with every kind of trap drawn by llvmpipe.
+
+#include "tests/game/TrapsTestSupport.h"
+
+#include "game/AuraVertexCylinder.h"
+#include "game/Bullet.h"
+#include "render/Camera.h"
+#include "render/DeviceResources.h"
+#include "render/RenderTarget.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace tessera {
+namespace {
+
+class TrapsOnGl : public testing::TrapsTest {
+protected:
+    testing::HeadlessOptions GameOptions() const override { return {.backend = gpu::BackendKind::OpenGL}; }
+
+    std::vector<std::uint8_t> Read(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                   std::uint32_t height) {
+        std::vector<std::uint8_t> rgba;
+        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
+                      m_Stage->GetDefaultRenderTarget()->GetRenderTargetView(), x, y, width, height, &rgba),
+                  S_OK);
+        return rgba;
+    }
+    // The pixel where a world point lands.
+    std::vector<std::uint8_t> ReadAt(const Vector3& world) {
+        const auto camera = m_Stage->GetMainCamera();
+        const Matrix4 m = camera->GetViewMatrix() * camera->GetProjMatrix();
+        const float x = world.x * m._11 + world.y * m._21 + world.z * m._31 + m._41;
+        const float y = world.x * m._12 + world.y * m._22 + world.z * m._32 + m._42;
+        const float w = world.x * m._14 + world.y * m._24 + world.z * m._34 + m._44;
+        return Read(static_cast<std::uint32_t>((x / w * 0.5f + 0.5f) * 960.0f),
+                    static_cast<std::uint32_t>((0.5f - y / w * 0.5f) * 540.0f), 1, 1);
+    }
+};
+
+TEST_F(TrapsOnGl, TheCylinderShadersReadTheirBlockAsTheStructLaysItOut) {
+    gpu::Device* device = App::GetApp()->GetDeviceResources()->GetD3DDevice();
+    for (gpu::DeviceObject* shader : std::initializer_list<gpu::DeviceObject*>{
+             VSVertexCylinder::Instance()->GetShader(), PSVertexCylinder::Instance()->GetShader()}) {
+        std::vector<gpu::ConstantBlock> blocks;
+        ASSERT_EQ(device->ReflectConstantBlocks(shader, &blocks), S_OK);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].name, "VertexCylinderConstantBuffer");
+        EXPECT_EQ(blocks[0].slot, 0u);
+        EXPECT_EQ(blocks[0].size, sizeof(VertexCylinder::ConstantBuffer));
+        const std::map<std::string, std::uint32_t> offsets = {
+            {"World", offsetof(VertexCylinder::ConstantBuffer, World)},
+            {"View", offsetof(VertexCylinder::ConstantBuffer, View)},
+            {"Projection", offsetof(VertexCylinder::ConstantBuffer, Projection)},
+            {"Color", offsetof(VertexCylinder::ConstantBuffer, Color)}};
+        std::size_t matched = 0;
+        for (const gpu::ConstantMember& member : blocks[0].members) {
+            const auto found = offsets.find(member.name);
+            if (found != offsets.end()) {
+                EXPECT_EQ(member.offset, found->second) << member.name;
+                ++matched;
+            }
+        }
+        EXPECT_EQ(matched, offsets.size());
+    }
+    EXPECT_NE(VSVertexCylinder::Instance()->GetInputLayout(), nullptr);
+}
+
+// The picture in docs/: a piston and a lift raised, a ghost block, two switches, a shooter with a
+// bullet in flight, an item and the goal's aura. Set MORROWGATE_TRAPS_SHOT to a file name to have
+// it written as a binary PPM.
+TEST_F(TrapsOnGl, AFieldWithEveryKindOfTrap) {
+    Play("0,floor,floor,floor,floor,floor,floor,floor\n"
+         "0,floor,piston:true:01,floor,lift:0:0.5:0:1:true:02,floor,floor,floor\n"
+         "0,floor,floor,floor,floor,floor,floor,floor\n"
+         "1,switch:01,0,goast:true:03,0,score,0,goal\n"
+         "1,0,0,0,0,0,0,0\n"
+         "1,shot:1.5:0:0:0.5,0,0,0,0,0,switch:02\n");
+    const auto camera = m_Stage->GetMainCamera();
+    camera->SetEye(Vector3(5.0f, 8.0f, -4.0f));
+    camera->SetAt(Vector3(5.0f, 0.5f, 1.5f));
+    Run(110);
+    ASSERT_FALSE(All<Bullet>().empty());
+    const auto rgba = Read(0, 0, 960, 540);
+    if (const char* file = std::getenv("MORROWGATE_TRAPS_SHOT")) {
+        if (FILE* out = std::fopen(file, "wb")) {
+            std::fprintf(out, "P6\n960 540\n255\n");
+            for (std::size_t i = 0; i < rgba.size(); i += 4) {
+                std::fwrite(&rgba[i], 1, 3, out);
+            }
+            std::fclose(out);
+        }
+    }
+    // Above the goal the aura's grey veils the sky; the raised blue piston shows blue.
+    const auto goalTop = ReadAt(Vector3(8.0f, 1.4f, 0.0f));
+    const auto sky = Read(480, 2, 1, 1);
+    EXPECT_NE(goalTop, sky);
+    const auto piston = ReadAt(Vector3(3.0f, 1.0f, 1.0f));
+    EXPECT_GT(piston[2], piston[0] + 40);
+}
+
+} // namespace
+} // namespace tessera
