@@ -2,6 +2,7 @@
 
 #include "framework/App.h"
 #include "framework/Stage.h"
+#include "game/ParticleBursts.h"
 #include "platform/Process.h"
 #include "render/Camera.h"
 
@@ -63,19 +64,8 @@ void PushEffect::Update() {
     const Vector3 direction = (camera->GetAt() - camera->GetEye()).Normalized();
     Matrix4 facing;
     facing.LookTo(Vector3(0.0f, 0.0f, 0.0f), direction, Vector3(0.0f, 1.0f, 0.0f)).Inverse();
-    for (const auto& group : GetParticleVec()) {
-        group->SetTotalTime(group->GetTotalTime() + dt);
-        for (ParticleItem& item : group->GetParticleItems()) {
-            if (!item.m_Active) {
-                continue;
-            }
-            item.m_LocalPos += item.m_Velocity * dt;
-            item.m_LocalQt = SparkRotation(item.m_Velocity, facing);
-            if (group->GetTotalTime() > kLifeSeconds) {
-                item.m_Active = false;
-            }
-        }
-    }
+    AgeBursts(*this, dt, kLifeSeconds,
+              [&facing](ParticleItem& item) { item.m_LocalQt = SparkRotation(item.m_Velocity, facing); });
 }
 
 } // namespace tessera

@@ -1,6 +1,7 @@
 #include "game/ScorePointEffect.h"
 
 #include "framework/App.h"
+#include "game/ParticleBursts.h"
 
 namespace tessera {
 
@@ -29,20 +30,10 @@ void ScorePointEffect::InsertPoint(const Vector3& position) {
 
 void ScorePointEffect::Update() {
     const float dt = App::GetApp()->GetFrameSeconds();
-    for (const auto& group : GetParticleVec()) {
-        group->SetTotalTime(group->GetTotalTime() + dt);
-        for (ParticleItem& item : group->GetParticleItems()) {
-            if (!item.m_Active) {
-                continue;
-            }
-            item.m_LocalPos += item.m_Velocity * dt;
-            item.m_LocalScaleX += kGrowthPerSecond * dt;
-            item.m_LocalScaleY += kGrowthPerSecond * dt;
-            if (group->GetTotalTime() > kLifeSeconds) {
-                item.m_Active = false;
-            }
-        }
-    }
+    AgeBursts(*this, dt, kLifeSeconds, [dt](ParticleItem& item) {
+        item.m_LocalScaleX += kGrowthPerSecond * dt;
+        item.m_LocalScaleY += kGrowthPerSecond * dt;
+    });
 }
 
 } // namespace tessera

@@ -28,8 +28,7 @@ TEST_F(ShotTraps, TheFirstShotOfAPhaseFollowsTheOffsetAndThenComesEvery61Updates
     Play("0,floor,floor,floor,floor\n"
          "1,shot:0:0:-2:0,shot:0:0:-2:0.5,shot:0:0:-2:1,shot:0:0:-2:1.5\n");
     Run(100);
-    m_StageMessages.clear();
-    m_MessageFrames.clear();
+    ClearMessages();
     Step(platform::PadButton::A);
     // The stage changes phase after its objects; they see the new phase in the next frame.
     const std::uint32_t phaseStart = Frame() + 1;
@@ -51,7 +50,7 @@ TEST_F(ShotTraps, TheFirstShotOfAPhaseFollowsTheOffsetAndThenComesEvery61Updates
 
 TEST_F(ShotTraps, TheShotMessageHasSixDecimalsWhateverTheLocale) {
     Play("0,floor\n");
-    m_StageMessages.clear();
+    ClearMessages();
     m_Stage->CreateGameObject<ShotTrap>(Vector3(-1.5f, 0.0f, 2.25f), Vector3(3.0f, 0.0f, 0.0f), 1.5f, true,
                                         L"hoge");
     {
@@ -138,7 +137,7 @@ TEST_F(ShotTraps, APhaseChangeEndsEveryBulletInFlight) {
 
 TEST_F(ShotTraps, TenMinutesOfShootingKeepTheStageTheSameSize) {
     Play("0,floor\n1,shot:0:0:-2:1\n");
-    m_StageMessages.clear();
+    ClearMessages();
     // Only the stage's objects count here; the null device need not keep its draw log.
     App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->SetLogging(false);
     const std::size_t base = m_Stage->GetGameObjectVec().size();

@@ -128,15 +128,10 @@ TEST_F(SwitchTraps, TwoChangesInsideOneMoveCancel) {
 TEST_F(SwitchTraps, AHeldSwitchPostsOneMarkAndThenADotEvery61Frames) {
     Play(kOneSwitch);
     Run(10);
-    m_StageMessages.clear();
-    m_MessageFrames.clear();
-    PressNextFrame(L"01");
-    Step();
-    const std::uint32_t pressed = Frame();
+    ClearMessages();
+    const std::uint32_t pressed = PressNow(L"01");
     Run(199);
-    PressNextFrame(L"01", false);
-    Step();
-    const std::uint32_t released = Frame();
+    const std::uint32_t released = PressNow(L"01", false);
     Run(100);
     EXPECT_EQ(FramesOf(L"CreateMarkEvent,01"), (std::vector<std::uint32_t>{pressed + 1, released + 1}));
     EXPECT_EQ(FramesOf(L"CreateDotEvent,01"),
@@ -147,12 +142,9 @@ TEST_F(SwitchTraps, AHeldSwitchPostsOneMarkAndThenADotEvery61Frames) {
 TEST_F(SwitchTraps, AReleaseWaitsForTheEndOfTheSink) {
     Play(kOneSwitch);
     Run(10);
-    m_StageMessages.clear();
-    m_MessageFrames.clear();
+    ClearMessages();
     // An alter crossing the switch in one frame: pressed, then gone in the next.
-    PressNextFrame(L"01");
-    Step();
-    const std::uint32_t pressed = Frame();
+    const std::uint32_t pressed = PressNow(L"01");
     PressNextFrame(L"01", false);
     Run(60);
     const auto marks = FramesOf(L"CreateMarkEvent,01");

@@ -118,6 +118,16 @@ protected:
             m_Presser->m_OnLate = nullptr;
         };
     }
+    // The press (or release) and its frame: the frame's number.
+    std::uint32_t PressNow(const std::wstring& name, bool pressed = true) {
+        PressNextFrame(name, pressed);
+        Step();
+        return Frame();
+    }
+    void ClearMessages() {
+        m_StageMessages.clear();
+        m_MessageFrames.clear();
+    }
     // A with control on: from the operation phase to a recording or to the run.
     void PressA() {
         Step(platform::PadButton::A);

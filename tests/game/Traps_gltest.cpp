@@ -7,10 +7,9 @@
 #include "render/Camera.h"
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
+#include "tests/support/PpmFile.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <set>
+#include <map>
 
 namespace tessera {
 namespace {
@@ -83,15 +82,7 @@ TEST_F(TrapsOnGl, AFieldWithEveryKindOfTrap) {
     Run(110);
     ASSERT_FALSE(All<Bullet>().empty());
     const auto rgba = Read(0, 0, 960, 540);
-    if (const char* file = std::getenv("MORROWGATE_TRAPS_SHOT")) {
-        if (FILE* out = std::fopen(file, "wb")) {
-            std::fprintf(out, "P6\n960 540\n255\n");
-            for (std::size_t i = 0; i < rgba.size(); i += 4) {
-                std::fwrite(&rgba[i], 1, 3, out);
-            }
-            std::fclose(out);
-        }
-    }
+    testing::WritePpmIfAsked("MORROWGATE_TRAPS_SHOT", rgba, 960, 540);
     // Above the goal the aura's grey veils the sky; the raised blue piston shows blue.
     const auto goalTop = ReadAt(Vector3(8.0f, 1.4f, 0.0f));
     const auto sky = Read(480, 2, 1, 1);

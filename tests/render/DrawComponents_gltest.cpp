@@ -8,9 +8,7 @@
 #include "render/RenderTarget.h"
 #include "render/Shadowmap.h"
 #include "render/Sprite.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "tests/support/PpmFile.h"
 
 namespace tessera {
 namespace {
@@ -214,15 +212,7 @@ TEST_F(DrawPixels, TheTestScene) {
     Frame();
 
     const auto rgba = Read(0, 0, 960, 540);
-    if (const char* file = std::getenv("MORROWGATE_SCENE_SHOT")) {
-        if (FILE* out = std::fopen(file, "wb")) {
-            std::fprintf(out, "P6\n960 540\n255\n");
-            for (std::size_t i = 0; i < rgba.size(); i += 4) {
-                std::fwrite(&rgba[i], 1, 3, out);
-            }
-            std::fclose(out);
-        }
-    }
+    testing::WritePpmIfAsked("MORROWGATE_SCENE_SHOT", rgba, 960, 540);
     // The sprite's amber over the top-left, the sphere's green, the sky's dark blue.
     const auto sprite = Read(80, 60, 1, 1);
     EXPECT_GT(sprite[0], 180);
