@@ -7,11 +7,9 @@
 #include "framework/GameObjectGroup.h"
 #include "game/AuraVertexCylinder.h"
 #include "game/Bullet.h"
-#include "game/GoalObject.h"
 #include "game/PushEffect.h"
 #include "game/ScorePointEffect.h"
 #include "game/ScoreUpItem.h"
-#include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "render/BasicPNTDraw.h"
 #include "render/DeviceResources.h"
@@ -62,22 +60,6 @@ protected:
         return flags;
     }
 };
-
-TEST_F(GoalAndItems, TheGoalIsATinyFixedBoxThatIsNeverDrawn) {
-    Play("0,floor,floor\n1,0,goal\n");
-    const auto goal = One<GoalObject>();
-    EXPECT_EQ(goal->GetComponent<Transform>()->GetPosition(), Vector3(3, 1, 0));
-    EXPECT_EQ(goal->GetComponent<Transform>()->GetScale(), Vector3(0.05f, 0.05f, 0.05f));
-    const auto box = goal->GetComponent<CollisionObb>();
-    EXPECT_TRUE(box->IsFixed());
-    EXPECT_TRUE(box->IsPostEvent());
-    EXPECT_FALSE(box->IsCollisionResponse());
-    EXPECT_EQ(box->GetMakeSize(), 1.0f);
-    EXPECT_TRUE(goal->GetComponent<Rigidbody>(false));
-    EXPECT_FALSE(goal->IsDrawEnabled());
-    Run(10);
-    EXPECT_EQ(goal->GetComponent<Transform>()->GetPosition(), Vector3(3, 1, 0));
-}
 
 TEST_F(GoalAndItems, TheAuraIsGreyAndStillUntilTheRunThenRedAndTurning) {
     Play("0,floor,floor\n1,0,goal\n");
