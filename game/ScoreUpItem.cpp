@@ -8,6 +8,7 @@
 #include "frontend/Scene.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
+#include "game/MultiSpark.h"
 #include "game/ScorePointEffect.h"
 #include "physics/CollisionSphere.h"
 #include "render/BasicPNTDraw.h"
@@ -86,8 +87,10 @@ void ScoreUpItem::LateUpdate() {
     }
     collision->SetHitObject(nullptr);
     const Vector3 position = GetComponent<Transform>()->GetPosition();
-    // TODO(players): the shared "MultiSpark"'s InsertSpark at the position, once MultiSpark lands.
     // The stage opening screen has neither effect: a pick-up there goes without them.
+    if (const auto sparks = FindShared<MultiSpark>(*stage, SharedKey::MultiSpark)) {
+        sparks->InsertSpark(position);
+    }
     if (const auto points = FindShared<ScorePointEffect>(*stage, SharedKey::ScorePoint)) {
         points->InsertPoint(position);
     }

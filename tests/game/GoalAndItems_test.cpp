@@ -7,6 +7,7 @@
 #include "framework/GameObjectGroup.h"
 #include "game/AuraVertexCylinder.h"
 #include "game/Bullet.h"
+#include "game/MultiSpark.h"
 #include "game/PushEffect.h"
 #include "game/ScorePointEffect.h"
 #include "game/ScoreUpItem.h"
@@ -139,6 +140,9 @@ TEST_F(GoalAndItems, ACylinderCanNarrowAndStretchAndStartsGreen) {
 TEST_F(GoalAndItems, TwoItemsHitInOneFrameCountTwo) {
     // Two bullets, each reaching its own item after two units.
     Play("0,floor\n1,shot:2:0:0:1,0,score,0,score,0,shot:-2:0:0:1\n");
+    if (!m_Stage->FindSharedGameObject(SharedKey::MultiSpark)) {
+        m_Stage->SetSharedGameObjectEx(SharedKey::MultiSpark, m_Stage->CreateGameObject<MultiSpark>());
+    }
     ASSERT_EQ(m_Scene->ItemTotal, 2u);
     ASSERT_EQ(m_Stage->GetSharedObjectGroup(GroupName::Items)->GetMembers().size(), 2u);
     int frames = 0;
@@ -154,6 +158,10 @@ TEST_F(GoalAndItems, TwoItemsHitInOneFrameCountTwo) {
     ASSERT_EQ(points->GetParticleVec().size(), 2u);
     EXPECT_EQ(points->GetParticleVec()[0]->GetEmitterPos(), Vector3(4, 1, 0));
     EXPECT_EQ(points->GetParticleVec()[1]->GetEmitterPos(), Vector3(6, 1, 0));
+    // And a burst of sparks.
+    const auto sparks = Shared<MultiSpark>(SharedKey::MultiSpark);
+    ASSERT_EQ(sparks->GetParticleVec().size(), 2u);
+    EXPECT_EQ(sparks->GetParticleVec()[0]->GetEmitterPos(), Vector3(4, 1, 0));
 
     // A failed attempt sets the count to 0 and, once the fade-in has ended, brings every item back.
     m_Stage->GoStageFailed();
