@@ -6,7 +6,6 @@
 #include "game/Bullet.h"
 #include "game/GoastTrap.h"
 #include "game/ShotTrap.h"
-#include "render/DeviceResources.h"
 #include "tests/support/DecimalCommaLocale.h"
 
 #include <algorithm>
@@ -138,12 +137,12 @@ TEST_F(ShotTraps, APhaseChangeEndsEveryBulletInFlight) {
 TEST_F(ShotTraps, TenMinutesOfShootingKeepTheStageTheSameSize) {
     Play("0,floor\n1,shot:0:0:-2:1\n");
     ClearMessages();
-    // Only the stage's objects count here; the null device need not keep its draw log.
-    App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->SetLogging(false);
+    // Only the stage's objects count here: the scene updates without drawing, each update one
+    // 1/60 s frame of the stage, as the game's frame would run it.
     const std::size_t base = m_Stage->GetGameObjectVec().size();
     std::size_t most = 0;
     for (int frame = 0; frame < 10 * 60 * 60; ++frame) {
-        Step();
+        m_Scene->UpdateScene();
         most = std::max(most, m_Stage->GetGameObjectVec().size());
     }
     // Each bullet lives 182 updates and one comes every 61: three or four at a time.
