@@ -7,10 +7,14 @@
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "game/Player.h"
+#include "game/SwitchTrap.h"
 #include "physics/CollisionSphere.h"
 #include "physics/SeekSteering.h"
 #include "render/BasicPNTDraw.h"
 #include "render/Shadowmap.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tessera {
 
@@ -88,10 +92,30 @@ void AlterPlayer::Update() {
 void AlterPlayer::LateUpdate() {
     Player_Super::LateUpdate();
     SwitchTimer += Step;
-    // TODO(traps): once SwitchTrap is on main: a SwitchTrap hit object with SwitchTimer >
-    // SwitchDebounce joins PressedSwitches (once), is set Pressed, plays SwitchSound and zeroes
-    // SwitchTimer; then every held switch further than SwitchReach from the ball (height ignored)
-    // is let go and leaves the set, so touching a second one never leaves the first pressed for good.
+    const auto hit = std::dynamic_pointer_cast<SwitchTrap>(GetComponent<Collision>()->GetHitObject());
+    if (hit && SwitchTimer > SwitchDebounce) {
+        if (std::find(PressedSwitches.begin(), PressedSwitches.end(), hit) == PressedSwitches.end()) {
+            PressedSwitches.push_back(hit);
+        }
+        hit->Pressed = true;
+        GetComponent<MultiSoundEffect>()->Start(SwitchSound, 0, 1.0f);
+        SwitchTimer = 0.0f;
+    }
+    // Each held switch is let go by its own distance, so touching a second one never leaves the
+    // first pressed for good.
+    const Vector3 ball = GetComponent<Transform>()->GetPosition();
+    const auto away = [&ball](const std::shared_ptr<SwitchTrap>& held) {
+        const Vector3 at = held->GetComponent<Transform>()->GetPosition();
+        const float dx = at.x - ball.x;
+        const float dz = at.z - ball.z;
+        if (std::sqrt(dx * dx + dz * dz) > SwitchReach) {
+            held->Pressed = false;
+            return true;
+        }
+        return false;
+    };
+    PressedSwitches.erase(std::remove_if(PressedSwitches.begin(), PressedSwitches.end(), away),
+                          PressedSwitches.end());
 }
 
 void AlterPlayer::RecordFrame() {

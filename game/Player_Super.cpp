@@ -6,6 +6,7 @@
 #include "framework/MultiSoundEffect.h"
 #include "framework/Stage.h"
 #include "frontend/GameOpeningStage.h"
+#include "game/Bullet.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "game/MultiSpark.h"
@@ -120,7 +121,11 @@ void Player_Super::LateUpdate() {
     collider->SetUpdateEnabled(true);
     collider->SetCollisionResponse(true);
 
-    // TODO(traps): once Bullet is on main, a Bullet hit object plays HitSound and starts the failure.
+    // A bullet fails the attempt whoever it hits, a replaying alter included.
+    if (std::dynamic_pointer_cast<Bullet>(collider->GetHitObject())) {
+        GetComponent<MultiSoundEffect>()->Start(HitSound, 0, 1.0f);
+        StartFailure();
+    }
 }
 
 void Player_Super::FinalUpdate() {

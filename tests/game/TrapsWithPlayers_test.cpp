@@ -1,0 +1,114 @@
+// Real balls on the traps: an alter presses a switch while it is recorded and again, identically,
+// while it replays; a bullet that hits a ball fails the attempt.
+
+#include "tests/game/PlayersTestSupport.h"
+
+#include "game/Bullet.h"
+#include "game/LiftTrap.h"
+#include "game/SwitchTrap.h"
+#include "tests/support/SteerBall.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace tessera {
+namespace {
+
+using platform::PadButton::A;
+
+// The main ball at (3, 1, 2), alter 1 at (5, 1, 2), switch "01" at (7, 1, 2) and, out of the way,
+// a lift on "01" at (8, 0, 4).
+const char* const kSwitchField = "0,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,lift:0:3:0:2:false:01\n"
+                                 "1,0\n"
+                                 "1,0\n"
+                                 "1,0,player,0,alter,0,switch:01\n";
+
+class TrapsWithPlayers : public testing::PlayersTest {
+protected:
+    float LiftY() const { return ObjectsOf<LiftTrap>().front()->GetComponent<Transform>()->GetPosition().y; }
+    // Frames with the left stick as given, counted from the first: the frames in which the switch
+    // became pressed and those in which the lift moved.
+    struct Watch {
+        std::vector<int> pressed;
+        std::vector<int> liftMoved;
+    };
+    Watch WatchFrames(const std::function<void(int)>& frame, int frames) {
+        const auto tile = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+        Watch watch;
+        bool wasPressed = tile->Pressed;
+        float lift = LiftY();
+        for (int i = 0; i < frames; ++i) {
+            frame(i);
+            if (tile->Pressed && !wasPressed) {
+                watch.pressed.push_back(i);
+            }
+            if (LiftY() != lift) {
+                watch.liftMoved.push_back(i);
+            }
+            wasPressed = tile->Pressed;
+            lift = LiftY();
+        }
+        return watch;
+    }
+};
+
+TEST_F(TrapsWithPlayers, AnAlterPressesTheSwitchWhenRecordedAndAgainTheSameWhenItReplays) {
+    Play(kSwitchField);
+    // The lift, off, first moves away from its cell for 2 s.
+    Run(200);
+    const auto alter = Alter(1);
+    ASSERT_EQ(alter->GetStateName(), L"OffTimeState");
+    const Vector3 tile =
+        m_Stage->GetSharedGameObject<SwitchTrap>(L"01")->GetComponent<Transform>()->GetPosition();
+
+    Step(A);
+    const Watch recorded = WatchFrames(
+        [&](int) {
+            const testing::StickPush push = testing::StickTowards(*m_Stage, *alter, tile);
+            Stick(push.x, push.y, 1);
+        },
+        90);
+    ASSERT_EQ(recorded.pressed.size(), 1u);
+    ASSERT_FALSE(recorded.liftMoved.empty());
+    // The lift starts 2 to 3 frames after the press.
+    const int delay = recorded.liftMoved.front() - recorded.pressed.front();
+    EXPECT_GE(delay, 2);
+    EXPECT_LE(delay, 3);
+    Step(A);
+
+    // Back at its start the alter lets the switch go; the lift returns. Then the main ball's run
+    // replays the alter, which presses the switch again.
+    ASSERT_GT(FramesUntil([&] { return m_Stage->GetPlayerNumber() == 0; }), 0);
+    Run(180);
+    EXPECT_FALSE(m_Stage->GetSharedGameObject<SwitchTrap>(L"01")->Pressed);
+    Step(A);
+    const Watch replayed = WatchFrames([&](int) { Step(); }, 90);
+    ASSERT_EQ(replayed.pressed.size(), 1u);
+    ASSERT_FALSE(replayed.liftMoved.empty());
+    EXPECT_EQ(replayed.liftMoved.front() - replayed.pressed.front(), delay);
+}
+
+// A shooter two cells in front of the main ball, firing at it from the start of a phase.
+const char* const kShotField = "0,floor,floor,floor,floor,floor\n"
+                               "0,floor,floor,floor,floor,floor\n"
+                               "0,floor,floor,floor,floor,floor\n"
+                               "1,0,0,player,0,alter\n"
+                               "1,0,0,0,0,0\n"
+                               "1,0,0,shot:0:0:-2:1,0,0\n";
+
+TEST_F(TrapsWithPlayers, ABulletThatHitsABallFailsTheAttempt) {
+    Play(kShotField);
+    Run(60);
+    // Recording alter 1: the main ball stands in the line of fire.
+    Step(A);
+    const int frames = FramesUntil([&] { return m_Stage->GetStateName() == PhaseName::StageFailed; }, 240);
+    ASSERT_GT(frames, 0);
+}
+
+} // namespace
+} // namespace tessera
