@@ -1,6 +1,7 @@
 #include "framework/GameObject.h"
 
 #include "platform/TextConv.h"
+#include "render/CollisionWireframe.h"
 #include "render/Shadowmap.h"
 
 #include <cxxabi.h>
@@ -214,12 +215,17 @@ void GameObject::DrawComponents() {
         }
     });
     // The gravity takes no part in drawing.
-    const std::shared_ptr<Component> slots[] = {GetComponent<Rigidbody>(false), transform,
-                                                GetComponent<Collision>(false)};
+    const std::shared_ptr<Component> slots[] = {GetComponent<Rigidbody>(false), transform};
     for (const auto& component : slots) {
         if (component && component->IsDrawEnabled()) {
             component->Draw();
         }
+    }
+    // The collider's debug wireframe is drawn on its behalf, so the physics stays below the
+    // renderer.
+    if (const auto collision = GetComponent<Collision>(false); collision && collision->IsDrawEnabled()) {
+        collision->Draw();
+        DrawCollisionWireframe(*this, *collision);
     }
 }
 

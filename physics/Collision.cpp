@@ -9,13 +9,6 @@
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/CollisionVolumes.h"
-#include "render/Camera.h"
-#include "render/ConstantBuffers.h"
-#include "render/DeviceResources.h"
-#include "render/MeshResource.h"
-#include "render/RenderState.h"
-#include "render/ShaderResource.h"
-#include "render/VertexFormats.h"
 
 namespace tessera {
 
@@ -32,7 +25,6 @@ struct Collision::Impl {
     float m_HitTime = 0.0f;
     std::weak_ptr<GameObject> m_EventTarget{};
     std::wstring m_DebugMeshKey{};
-    std::weak_ptr<MeshResource> m_DebugMesh{};
     std::weak_ptr<GameObjectGroup> m_ExcludeGroup{};
     float m_EscapeMargin = 0.15f;
     float m_EscapeGrowth = 1.2f;
@@ -296,60 +288,11 @@ void Collision::RecordHit(const std::shared_ptr<GameObject>& other, float time, 
     SetHitObject(other);
 }
 
+const std::wstring& Collision::GetDebugMeshKey() const {
+    return pImpl->m_DebugMeshKey;
+}
+
 void Collision::SetDebugMeshKey(const std::wstring& key) {
     pImpl->m_DebugMeshKey = key;
-    pImpl->m_DebugMesh.reset();
 }
-
-void Collision::Draw() {
-    if (!IsGameObjectAlive()) {
-        return;
-    }
-    const auto stage = GetGameObject()->GetStage();
-    if (!stage) {
-        return;
-    }
-    auto mesh = pImpl->m_DebugMesh.lock();
-    if (!mesh && !pImpl->m_DebugMeshKey.empty()) {
-        mesh = App::GetApp()->GetResource<MeshResource>(pImpl->m_DebugMeshKey);
-        pImpl->m_DebugMesh = mesh;
-    }
-    const auto camera = stage->GetCurrentCamera();
-    if (!mesh || !camera) {
-        return;
-    }
-
-    SimpleConstantBuffer constants{};
-    constants.World = Matrix4::Transposed(GetCollisionMatrix());
-    constants.View = Matrix4::Transposed(camera->GetViewMatrix());
-    constants.Projection = Matrix4::Transposed(camera->GetProjMatrix());
-    constants.LightDir = Float4(0.0f, -1.0f, 0.0f, 0.0f);
-    constants.Diffuse = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
-    const auto resources = GetCurrentDeviceResources();
-    gpu::Context* context = resources->GetD3DDeviceContext();
-    gpu::Buffer* constantBuffer = CBSimple::Instance()->GetBuffer();
-    context->UpdateSubresource(constantBuffer, 0, nullptr, &constants, 0, 0);
-
-    const auto renderState = stage->GetRenderState();
-    gpu::Buffer* vertexBuffers[1] = {mesh->GetVertexBuffer()};
-    const std::uint32_t stride = sizeof(VertexPositionNormalTexture);
-    const std::uint32_t offset = 0;
-    context->SetVertexBuffers(0, 1, vertexBuffers, &stride, &offset);
-    context->SetIndexBuffer(mesh->GetIndexBuffer(), gpu::Format::R16_UINT, 0);
-    context->SetPrimitiveTopology(gpu::PrimitiveTopology::TriangleList);
-    gpu::ShaderView* noViews[2] = {nullptr, nullptr};
-    gpu::SamplerState* noSamplers[2] = {nullptr, nullptr};
-    context->SetShaderResources(gpu::ShaderStage::Pixel, 0, 2, noViews);
-    context->SetSamplers(gpu::ShaderStage::Pixel, 0, 2, noSamplers);
-    context->SetPixelShader(PSSimplePNT::Instance()->GetShader());
-    context->SetVertexShader(VSSimplePNT::Instance()->GetShader());
-    context->SetInputLayout(VSSimplePNT::Instance()->GetInputLayout());
-    context->SetConstantBuffers(gpu::ShaderStage::Vertex, 0, 1, &constantBuffer);
-    context->SetConstantBuffers(gpu::ShaderStage::Pixel, 0, 1, &constantBuffer);
-    context->SetBlendState(renderState->GetOpaque(), nullptr, 0xFFFFFFFFu);
-    context->SetRasterizerState(renderState->GetWireframe());
-    context->DrawIndexed(mesh->GetNumIndices(), 0, 0);
-    resources->InitializeStates(renderState);
-}
-
 } // namespace tessera

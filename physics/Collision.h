@@ -85,15 +85,16 @@ public:
     // The pair loop over the given objects, in order.
     void TestAgainst(const std::vector<std::shared_ptr<GameObject>>& objects);
     void LateUpdate() override;
-    // The debug wireframe of the collision volume, drawn while the draw flag is on (the kinds
-    // switch it off at creation).
-    void Draw() override;
+    // Draws nothing itself: while the draw flag is on (the kinds switch it off at creation) the
+    // game object draws the volume's debug wireframe through the renderer right after this.
+    void Draw() override {}
+    // The registered mesh of the wireframe.
+    const std::wstring& GetDebugMeshKey() const;
 
 protected:
     // A hit `time` seconds into a frame of `frameSeconds`: this object is rewound to that moment
     // with the frame the sweep used, and remembers the other.
     void RecordHit(const std::shared_ptr<GameObject>& other, float time, float frameSeconds);
-    // The registered mesh the wireframe draws; looked up on the first draw.
     void SetDebugMeshKey(const std::wstring& key);
     // The uniform scaling by the make size, then the world matrix.
     static Matrix4 ScaleByMakeSize(float makeSize, const Matrix4& world);

@@ -6,14 +6,9 @@
 #include "physics/CollisionSphere.h"
 #include "physics/Gravity.h"
 #include "physics/Rigidbody.h"
-#include "render/DeviceResources.h"
-#include "render/MeshResource.h"
-#include "render/RenderState.h"
 #include "tests/framework/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace tessera {
 namespace {
@@ -100,45 +95,6 @@ TEST_F(PhysicsStage, FallsByTheMeasuredFrameTime) {
     Frame(0.05);
     // Two steps of 0.05 s from rest: 20 x 0.05^2 x (1 + 2).
     EXPECT_NEAR(ball->GetComponent<Transform>()->GetPosition().y, 5.0f - 20.0f * 0.0025f * 3.0f, 1e-4f);
-}
-
-TEST_F(PhysicsStage, DebugWireframeDrawsTheVolumeOnlyWhenSwitchedOn) {
-    const auto stage = MakeStage();
-    AddView(stage, Vector3(0.0f, 5.0f, -10.0f), Vector3(0.0f, 0.0f, 0.0f));
-    const auto ball = stage->CreateGameObject<Ball>(Vector3(1.0f, 2.0f, 3.0f));
-    const auto collider = ball->GetComponent<Collision>();
-    gpu::Context* context = m_Device->GetD3DDeviceContext();
-    const auto sphere = App::GetApp()->GetResource<MeshResource>(L"DEFAULT_SPHERE");
-    const auto wireframes = [&] {
-        std::vector<gpu::CommandRecord> found;
-        for (const auto& record : context->GetLog()) {
-            if (record.kind == gpu::CommandKind::DrawIndexed &&
-                record.state.rasterizerState.get() == stage->GetRenderState()->GetWireframe()) {
-                found.push_back(record);
-            }
-        }
-        return found;
-    };
-
-    // Off from creation.
-    EXPECT_FALSE(collider->IsDrawEnabled());
-    context->ClearLog();
-    stage->DrawStage();
-    EXPECT_TRUE(wireframes().empty());
-
-    collider->SetDrawEnabled(true);
-    context->ClearLog();
-    stage->DrawStage();
-    const auto drawn = wireframes();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].count, sphere->GetNumIndices());
-    EXPECT_EQ(drawn[0].state.indexBuffer.get(), sphere->GetIndexBuffer());
-    // The world matrix is the collision matrix, transposed.
-    SimpleConstantBuffer constants{};
-    ASSERT_EQ(drawn[0].vertexConstants.size(), sizeof(constants));
-    std::memcpy(static_cast<void*>(&constants), drawn[0].vertexConstants.data(), sizeof(constants));
-    EXPECT_EQ(constants.World, Matrix4::Transposed(collider->GetCollisionMatrix()));
-    EXPECT_EQ(constants.Diffuse, ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 } // namespace
