@@ -14,7 +14,11 @@ SteadyClock g_SteadyClock;
 Clock* g_Clock = &g_SteadyClock;
 } // namespace
 
-Clock& GetClock() { return *g_Clock; }
-void SetClock(Clock* clock) { g_Clock = clock ? clock : &g_SteadyClock; }
+Clock& GetClock() {
+    return *g_Clock;
+}
+void SetClock(Clock* clock) {
+    g_Clock = clock ? clock : &g_SteadyClock;
+}
 
 } // namespace tessera::platform

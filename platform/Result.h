@@ -8,7 +8,9 @@ namespace tessera {
 
 using HRESULT = std::int32_t;
 
-constexpr HRESULT MakeResult(std::uint32_t code) { return static_cast<HRESULT>(code); }
+constexpr HRESULT MakeResult(std::uint32_t code) {
+    return static_cast<HRESULT>(code);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -35,7 +37,11 @@ constexpr HRESULT HresultFromWin32(std::int64_t error) {
                       : MakeResult(0x80070000u | (static_cast<std::uint32_t>(error) & 0xFFFFu));
 }
 
-constexpr bool Failed(HRESULT hr) { return hr < 0; }
-constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
+constexpr bool Failed(HRESULT hr) {
+    return hr < 0;
+}
+constexpr bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
 
 } // namespace tessera

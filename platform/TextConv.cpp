@@ -60,7 +60,8 @@ std::optional<std::string> Convert(const char* to, const char* from, const char*
 
 std::wstring FromUtf32Bytes(const std::string& bytes) {
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
-    std::copy(bytes.data(), bytes.data() + text.size() * sizeof(wchar_t), reinterpret_cast<char*>(text.data()));
+    std::copy(bytes.data(), bytes.data() + text.size() * sizeof(wchar_t),
+              reinterpret_cast<char*>(text.data()));
     return text;
 }
 

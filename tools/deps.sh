@@ -7,7 +7,7 @@ PACKAGES=(
     libpng-dev libstb-dev libopenal-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick
-    libgl1-mesa-dri libegl-mesa0 clang libclang-rt-14-dev libfuzzer-14-dev
+    libgl1-mesa-dri libegl-mesa0 clang clang-format libclang-rt-14-dev libfuzzer-14-dev
     fonts-dejavu-core
 )
 missing=()

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds MORROWGATE and runs every test tier:
-#   the normal build (unit, gl, e2e), the sanitizer build (unit) and, where present, the fuzz targets.
+# Installs what is missing, checks the sources' format and include layers, builds MORROWGATE and
+# runs every test tier: the normal build (unit, gl, e2e), the sanitizer build (unit) and, where
+# present, the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=$(nproc)
 
 bash tools/deps.sh
+
+echo "== source checks"
+bash tools/check_format.sh
+bash tools/check_layers.sh
 
 export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy

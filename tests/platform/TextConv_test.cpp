@@ -19,7 +19,9 @@ TEST(TextConv, BadBytesAreReportedOrReplaced) {
     EXPECT_FALSE(SjisToWide("abc\x83").has_value());
     EXPECT_FALSE(SjisToWide("\x81\x20").has_value());
     EXPECT_EQ(SjisToUtf8("a\x83"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(Utf8ToWide("a\xFF" "b"), std::wstring(L"a\uFFFDb"));
+    EXPECT_EQ(Utf8ToWide("a\xFF"
+                         "b"),
+              std::wstring(L"a\uFFFDb"));
     EXPECT_EQ(WideToSjis(L"a\U0001F600b"), "a?b");
     EXPECT_EQ(SjisToWide("").value(), L"");
 }
