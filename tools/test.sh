@@ -37,12 +37,13 @@ cmake --build build -j"$JOBS"
 echo "== tests (unit, gl, e2e)"
 ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 300
 
-echo "== sanitizer build (unit)"
+echo "== sanitizer build (unit; the stage solutions play in the normal build only)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORROWGATE_SANITIZE=ON -DMORROWGATE_UNIT_ONLY=ON
 cmake --build build-asan -j"$JOBS" --target unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
-    ctest --test-dir build-asan -j"$JOBS" -L unit --output-on-failure --timeout 600
+    ctest --test-dir build-asan -j"$JOBS" -L unit --output-on-failure --timeout 600 \
+    -E "StageSolution|StagePuzzle"
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
     echo "== fuzz targets"
