@@ -187,6 +187,63 @@ TEST(Colliders, FixedColliderNeverTestsEvenWhenItMoves) {
     EXPECT_FALSE(block->GetComponent<Collision>()->GetHitObject());
 }
 
+// Runs a change once, in the component pass, between the pair loops of the objects around it.
+class Changer : public Component {
+public:
+    explicit Changer(const std::shared_ptr<GameObject>& owner) : Component(owner) {}
+    void Update() override {
+        if (m_Change) {
+            m_Change();
+            m_Change = nullptr;
+        }
+    }
+    void Draw() override {}
+    std::function<void()> m_Change{};
+};
+
+// A fixed block that changes after one ball's pair loop has looked at it and before another's:
+// the second ball meets the block as it is now, not as the first one saw it.
+TEST(Colliders, AnObjectChangedDuringThePassIsMetAsItIsNow) {
+    const struct {
+        const char* name;
+        std::function<void(GameObject& block)> change;
+    } cases[] = {
+        {"moved onto the ball",
+         [](GameObject& block) { block.GetComponent<Transform>()->SetPosition(Vector3(4.5f, 0.0f, 6.0f)); }},
+        // The sweep runs along the pair's relative move against where the block is now, so a
+        // block that came half a unit short of the ball still hits it.
+        {"moved towards the ball",
+         [](GameObject& block) { block.GetComponent<Transform>()->SetPosition(Vector3(4.0f, 0.0f, 4.5f)); }},
+        {"grown over the ball",
+         [](GameObject& block) { block.GetComponent<CollisionObb>()->SetMakeSize(8.0f); }},
+        {"turned into the ball",
+         [](GameObject& block) {
+             block.GetComponent<Transform>()->SetRotation(
+                 Quat4::FromAxisAngle(Vector3(0.0f, 1.0f, 0.0f), 0.5f * kPi));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene scene;
+        const auto first = AddSphere(scene, Vector3(0.0f, 0.0f, 0.0f));
+        const auto changer = scene.Add()->AddComponent<Changer>();
+        const auto block = AddBox(scene, Vector3(4.0f, 0.0f, 3.0f), Vector3(6.0f, 1.0f, 1.0f));
+        block->GetComponent<Collision>()->SetFixed(true);
+        const auto second = AddSphere(scene, Vector3(4.0f, 0.0f, 6.0f));
+        for (const auto& ball : {first, second}) {
+            ball->GetComponent<Collision>()->SetSendEvent(true);
+        }
+        scene.Step();
+        ASSERT_TRUE(scene.m_Events.empty());
+
+        changer->m_Change = [&] { c.change(*block); };
+        scene.Step();
+        ASSERT_EQ(scene.m_Events.size(), 1u);
+        EXPECT_EQ(scene.m_Events[0].m_Receiver, second);
+        EXPECT_EQ(scene.m_Events[0].m_Extra, block);
+    }
+}
+
 TEST(Colliders, HitNormals) {
     PhysicsScene scene;
     const auto ball = AddSphere(scene, Vector3(0.0f, 2.0f, 0.0f));
