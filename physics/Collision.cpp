@@ -10,9 +10,48 @@
 #include "physics/CollisionSphere.h"
 #include "physics/CollisionVolumes.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace tessera {
 
+namespace {
+
+// Beyond this the swept tests' squared distances can overflow; such poses are always tested.
+constexpr float kLargestBounded = 1.0e15f;
+
+bool SameBits(const Matrix4& a, const Matrix4& b) {
+    return std::memcmp(&a, &b, sizeof(Matrix4)) == 0;
+}
+
+bool Overlap(const Vector3& minA, const Vector3& maxA, const Vector3& minB, const Vector3& maxB) {
+    return minA.x <= maxB.x && minB.x <= maxA.x && minA.y <= maxB.y && minB.y <= maxA.y && minA.z <= maxB.z &&
+           minB.z <= maxA.z;
+}
+
+// The box around a centre and half size, widened well past the rounding of the swept tests.
+// False when a number is not finite (a sum carries a NaN along, unlike a maximum) or too large.
+bool Widened(const Vector3& centre, const Vector3& half, Vector3& min, Vector3& max) {
+    const float reach =
+        std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + half.x + half.y + half.z;
+    if (!(reach < kLargestBounded)) {
+        return false;
+    }
+    const float margin = 1.0e-3f + reach * 1.0e-4f;
+    const Vector3 widened(half.x + margin, half.y + margin, half.z + margin);
+    min = centre - widened;
+    max = centre + widened;
+    return true;
+}
+
+} // namespace
+
 struct Collision::Impl {
+    // The pose the kind's volumes were last computed from.
+    bool m_PoseKnown = false;
+    float m_PoseMakeSize = 0.0f;
+    Matrix4 m_PoseWorld{};
+    Matrix4 m_PoseBefore{};
     bool m_Fixed = false;
     bool m_SendEvent = false;
     bool m_PostEvent = false;
@@ -169,8 +208,18 @@ void Collision::TestAgainst(const std::vector<std::shared_ptr<GameObject>>& obje
     }
     const auto owner = GetGameObject();
     const auto gravity = owner->GetComponent<Gravity>(false);
+    const auto transform = owner->GetComponent<Transform>();
+    // Only this object moves during the walk (a hit rewinds it), so its bounds are read again after
+    // each test; the others' are read as they are reached.
+    const SweepBounds* own = &GetSweepBounds(*transform);
     for (const auto& other : objects) {
         if (!other || other == owner || !other->IsUpdateEnabled()) {
+            continue;
+        }
+        // Without a collider there is nothing to test.
+        const auto otherCollider = other->GetComponent<Collision>(false);
+        if (!otherCollider ||
+            !MayMeet(*own, otherCollider->GetSweepBounds(*other->GetComponent<Transform>()))) {
             continue;
         }
         if (gravity && gravity->GetOnObject() == other) {
@@ -191,6 +240,7 @@ void Collision::TestAgainst(const std::vector<std::shared_ptr<GameObject>>& obje
         } else if (other->GetComponent<CollisionObb>(false)) {
             CollisionTestObb(other);
         }
+        own = &GetSweepBounds(*transform);
     }
     const auto hit = GetHitObject();
     if (!hit) {
@@ -280,6 +330,50 @@ void Collision::ApplyResponse() {
     }
     body->SetVelocity(v * body->GetRestitution());
     CollisionEscape(hit, normal, point);
+}
+
+const Collision::SweepBounds& Collision::GetSweepBounds(const Transform& transform) const {
+    static_cast<void>(transform);
+    static const SweepBounds unbounded{};
+    return unbounded;
+}
+
+bool Collision::MayMeet(const SweepBounds& own, const SweepBounds& other) {
+    if (own.m_Shape == SweepShape::Unbounded || other.m_Shape == SweepShape::Unbounded) {
+        return true;
+    }
+    // A sphere's tests sweep the sphere; a box's sweep a sphere partner, or whichever of two boxes
+    // is the smaller.
+    const bool ownSweeps = own.m_Shape == SweepShape::Sphere || other.m_Shape == SweepShape::Box;
+    const bool otherSweeps = own.m_Shape == SweepShape::Box;
+    return (ownSweeps && Overlap(own.m_MoverMin, own.m_MoverMax, other.m_TargetMin, other.m_TargetMax)) ||
+           (otherSweeps && Overlap(other.m_MoverMin, other.m_MoverMax, own.m_TargetMin, own.m_TargetMax));
+}
+
+void Collision::SetSweepBounds(SweepShape shape, const Vector3& moverCentre, float moverRadius,
+                               const Vector3& targetCentre, const Vector3& targetHalfSize,
+                               SweepBounds& bounds) {
+    bounds.m_Shape = shape;
+    if (!Widened(moverCentre, Vector3(moverRadius, moverRadius, moverRadius), bounds.m_MoverMin,
+                 bounds.m_MoverMax) ||
+        !Widened(targetCentre, targetHalfSize, bounds.m_TargetMin, bounds.m_TargetMax)) {
+        bounds.m_Shape = SweepShape::Unbounded;
+    }
+}
+
+bool Collision::PoseChanged(const Transform& transform, float makeSize) const {
+    Impl& pose = *pImpl;
+    const Matrix4& world = transform.GetWorldMatrix();
+    const Matrix4& before = transform.GetBeforeWorldMatrix();
+    if (pose.m_PoseKnown && std::memcmp(&pose.m_PoseMakeSize, &makeSize, sizeof(float)) == 0 &&
+        SameBits(pose.m_PoseWorld, world) && SameBits(pose.m_PoseBefore, before)) {
+        return false;
+    }
+    pose.m_PoseKnown = true;
+    pose.m_PoseMakeSize = makeSize;
+    pose.m_PoseWorld = world;
+    pose.m_PoseBefore = before;
+    return true;
 }
 
 void Collision::RecordHit(const std::shared_ptr<GameObject>& other, float time, float frameSeconds) {

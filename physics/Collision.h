@@ -2,6 +2,8 @@
 // The abstract collider in a game object's collision slot. Its update is the pair loop: a moving
 // collider sweeps itself against the stage's other objects from the frame's before pose to the
 // current one, and on a hit both partners are rewound to the hit time and remember each other.
+// A broad phase skips the objects whose swept tests cannot hit, from bounds each collider keeps
+// for its current pose, so the walk meets the rest in stage order with the same results.
 // Its late update sends the collision event, runs the elastic response and pushes the object out
 // of what it stands on. The kinds supply the volumes and the tests.
 
@@ -15,6 +17,7 @@
 namespace tessera {
 
 class GameObjectGroup;
+class Transform;
 
 class Collision : public Component {
 public:
@@ -92,6 +95,36 @@ public:
     const std::wstring& GetDebugMeshKey() const;
 
 protected:
+    // The pair loop's broad phase: what a kind's swept tests can reach in this frame, from the
+    // owner's current and before-frame poses. Every swept test moves a ball (a sphere collider, or
+    // the bounding sphere a box is tried with first) from its before pose by the pair's relative
+    // move, grown by half that move, against the other's current volume; a hit lies inside that
+    // first try. Split into the partners' own moves, the ball around the mover's midway point,
+    // grown by half its own move, then meets the target's current volume carried on by half the
+    // target's move and grown by half of it. Pairs whose boxes stay apart cannot hit, so skipping
+    // them leaves every result as the full walk has it.
+    enum class SweepShape { Unbounded, Sphere, Box };
+    struct SweepBounds {
+        // Unbounded: always tested (capsules, other kinds, poses not finite or too large to trust).
+        SweepShape m_Shape = SweepShape::Unbounded;
+        // The mover's ball and the target's volume, as boxes widened for rounding.
+        Vector3 m_MoverMin{};
+        Vector3 m_MoverMax{};
+        Vector3 m_TargetMin{};
+        Vector3 m_TargetMax{};
+    };
+    // A kind's bounds for the given pose of its owner. A kind whose swept tests reach further than
+    // the ball above must stay unbounded.
+    virtual const SweepBounds& GetSweepBounds(const Transform& transform) const;
+    // Fills the bounds of a mover's ball and a target's box; unbounded when a number is not finite
+    // or too large for the tests' squares.
+    static void SetSweepBounds(SweepShape shape, const Vector3& moverCentre, float moverRadius,
+                               const Vector3& targetCentre, const Vector3& targetHalfSize,
+                               SweepBounds& bounds);
+    // Whether the make size and the two world matrices differ, bit for bit, from those of the last
+    // call that answered true: the kinds keep their volumes until then.
+    bool PoseChanged(const Transform& transform, float makeSize) const;
+
     // A hit `time` seconds into a frame of `frameSeconds`: this object is rewound to that moment
     // with the frame the sweep used, and remembers the other.
     void RecordHit(const std::shared_ptr<GameObject>& other, float time, float frameSeconds);
@@ -100,6 +133,8 @@ protected:
     static Matrix4 ScaleByMakeSize(float makeSize, const Matrix4& world);
 
 private:
+    // Whether this collider's swept tests against the other's can hit, by their bounds.
+    static bool MayMeet(const SweepBounds& own, const SweepBounds& other);
     void SendEvents(bool queued);
 
     struct Impl;

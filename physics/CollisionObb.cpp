@@ -6,6 +6,7 @@
 #include "physics/CollisionSphere.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tessera {
 
@@ -18,6 +19,10 @@ constexpr int kMaxEscapeSteps = 31;
 
 struct CollisionObb::Impl {
     float m_MakeSize = 1.0f;
+    // Computed from the pose Collision::PoseChanged last saw.
+    OBB m_Obb{};
+    OBB m_BeforeObb{};
+    SweepBounds m_Bounds{};
 };
 
 CollisionObb::CollisionObb(const std::shared_ptr<GameObject>& gameObject)
@@ -43,14 +48,42 @@ Matrix4 CollisionObb::GetCollisionMatrix() const {
 
 // The make size is in the collision matrix already, so the box is the unit cube under it: the
 // tested box and the wireframe agree for any make size.
+void CollisionObb::Refresh(const Transform& transform) const {
+    Impl& m = *pImpl;
+    if (!PoseChanged(transform, m.m_MakeSize)) {
+        return;
+    }
+    const Vector3 unit(1.0f, 1.0f, 1.0f);
+    m.m_Obb = OBB(unit, ScaleByMakeSize(m.m_MakeSize, transform.GetWorldMatrix()));
+    m.m_BeforeObb = OBB(unit, ScaleByMakeSize(m.m_MakeSize, transform.GetBeforeWorldMatrix()));
+    // As a mover the box is tried as its starting box's bounding sphere first; as a target it is
+    // the current box, whose extent along each world axis its axes give.
+    const Vector3 move = m.m_Obb.m_Center - m.m_BeforeObb.m_Center;
+    const float half = move.Length() * 0.5f;
+    Vector3 extent(half, half, half);
+    for (int axis = 0; axis < 3; ++axis) {
+        const Vector3& direction = m.m_Obb.m_Rot[axis];
+        const float size = std::fabs(m.m_Obb.m_Size[axis]);
+        extent += Vector3(std::fabs(direction.x) * size, std::fabs(direction.y) * size,
+                          std::fabs(direction.z) * size);
+    }
+    SetSweepBounds(SweepShape::Box, m.m_BeforeObb.m_Center + move * 0.5f,
+                   m.m_BeforeObb.m_Size.Length() + half, m.m_Obb.m_Center + move * 0.5f, extent, m.m_Bounds);
+}
+
 OBB CollisionObb::GetObb() const {
-    return OBB(Vector3(1.0f, 1.0f, 1.0f), GetCollisionMatrix());
+    Refresh(*GetGameObject()->GetComponent<Transform>());
+    return pImpl->m_Obb;
 }
 
 OBB CollisionObb::GetBeforeObb() const {
-    return OBB(Vector3(1.0f, 1.0f, 1.0f),
-               ScaleByMakeSize(pImpl->m_MakeSize,
-                               GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix()));
+    Refresh(*GetGameObject()->GetComponent<Transform>());
+    return pImpl->m_BeforeObb;
+}
+
+const Collision::SweepBounds& CollisionObb::GetSweepBounds(const Transform& transform) const {
+    Refresh(transform);
+    return pImpl->m_Bounds;
 }
 
 void CollisionObb::CollisionTestSphere(const std::shared_ptr<GameObject>& other) {

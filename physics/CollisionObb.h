@@ -21,9 +21,9 @@ public:
     // At the frame's start.
     OBB GetBeforeObb() const;
 
-    void CollisionTestSphere(const std::shared_ptr<GameObject>& other) override;
-    void CollisionTestCapsule(const std::shared_ptr<GameObject>& other) override;
-    void CollisionTestObb(const std::shared_ptr<GameObject>& other) override;
+    void CollisionTestSphere(const std::shared_ptr<GameObject>& other) final;
+    void CollisionTestCapsule(const std::shared_ptr<GameObject>& other) final;
+    void CollisionTestObb(const std::shared_ptr<GameObject>& other) final;
     void GetHitNormal(const std::shared_ptr<GameObject>& other, Vector3& normal,
                       Vector3& point) const override;
     // Out of a sphere by the overlap; out of a box or capsule in growing steps along the normal.
@@ -33,7 +33,14 @@ public:
     void EscapeFromObb(const std::shared_ptr<GameObject>& other) override;
     Matrix4 GetCollisionMatrix() const override;
 
+protected:
+    const SweepBounds& GetSweepBounds(const Transform& transform) const final;
+
 private:
+    // Both boxes and the bounds for the owner's pose, kept while the pose and the make size stay
+    // the same.
+    void Refresh(const Transform& transform) const;
+
     struct Impl;
     std::unique_ptr<Impl> pImpl;
 };

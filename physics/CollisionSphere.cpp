@@ -5,10 +5,16 @@
 #include "physics/CollisionCapsule.h"
 #include "physics/CollisionObb.h"
 
+#include <cmath>
+
 namespace tessera {
 
 struct CollisionSphere::Impl {
     float m_MakeSize = 1.0f;
+    // Computed from the pose Collision::PoseChanged last saw.
+    SPHERE m_Sphere{};
+    Vector3 m_BeforeCenter{};
+    SweepBounds m_Bounds{};
 };
 
 CollisionSphere::CollisionSphere(const std::shared_ptr<GameObject>& gameObject)
@@ -32,33 +38,48 @@ Matrix4 CollisionSphere::GetCollisionMatrix() const {
     return ScaleByMakeSize(pImpl->m_MakeSize, GetGameObject()->GetComponent<Transform>()->GetWorldMatrix());
 }
 
-SPHERE CollisionSphere::GetSphere() const {
+void CollisionSphere::Refresh(const Transform& transform) const {
+    Impl& m = *pImpl;
+    if (!PoseChanged(transform, m.m_MakeSize)) {
+        return;
+    }
     // One decomposition for both parts; a matrix that does not decompose gives the defaults.
     Vector3 scale(1.0f, 1.0f, 1.0f);
     Quat4 rotation;
     Vector3 translation(0.0f, 0.0f, 0.0f);
-    GetCollisionMatrix().Decompose(scale, rotation, translation);
-    return SPHERE(translation, 0.5f * scale.x);
+    ScaleByMakeSize(m.m_MakeSize, transform.GetWorldMatrix()).Decompose(scale, rotation, translation);
+    m.m_Sphere = SPHERE(translation, 0.5f * scale.x);
+    m.m_BeforeCenter = transform.GetBeforeWorldMatrix().GetTranslation();
+    // The sphere is the mover in all its tests and the target of others'.
+    const Vector3 move = m.m_Sphere.m_Center - m.m_BeforeCenter;
+    const float reach = std::fabs(m.m_Sphere.m_Radius) + move.Length() * 0.5f;
+    SetSweepBounds(SweepShape::Sphere, m.m_BeforeCenter + move * 0.5f, reach,
+                   m.m_Sphere.m_Center + move * 0.5f, Vector3(reach, reach, reach), m.m_Bounds);
+}
+
+SPHERE CollisionSphere::GetSphere() const {
+    Refresh(*GetGameObject()->GetComponent<Transform>());
+    return pImpl->m_Sphere;
 }
 
 SPHERE CollisionSphere::GetBeforeSphere() const {
-    return BeforeOf(GetSphere());
+    Refresh(*GetGameObject()->GetComponent<Transform>());
+    return SPHERE(pImpl->m_BeforeCenter, pImpl->m_Sphere.m_Radius);
 }
 
-SPHERE CollisionSphere::BeforeOf(const SPHERE& now) const {
-    SPHERE s = now;
-    s.m_Center = GetGameObject()->GetComponent<Transform>()->GetBeforeWorldMatrix().GetTranslation();
-    return s;
+const Collision::SweepBounds& CollisionSphere::GetSweepBounds(const Transform& transform) const {
+    Refresh(transform);
+    return pImpl->m_Bounds;
 }
 
 void CollisionSphere::CollisionTestSphere(const std::shared_ptr<GameObject>& other) {
     const auto partner = other->GetComponent<CollisionSphere>();
     const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE now = GetSphere();
-    const SPHERE before = BeforeOf(now);
+    const SPHERE before = GetBeforeSphere();
     const SPHERE partnerNow = partner->GetSphere();
     Vector3 v =
-        (now.m_Center - before.m_Center) - (partnerNow.m_Center - partner->BeforeOf(partnerNow).m_Center);
+        (now.m_Center - before.m_Center) - (partnerNow.m_Center - partner->GetBeforeSphere().m_Center);
     v /= dt;
     float t = 0.0f;
     if (SweepSphereSphere(before, v, 0.0f, partnerNow, dt, t)) {
@@ -70,7 +91,7 @@ void CollisionSphere::CollisionTestCapsule(const std::shared_ptr<GameObject>& ot
     const auto partner = other->GetComponent<CollisionCapsule>();
     const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE now = GetSphere();
-    const SPHERE before = BeforeOf(now);
+    const SPHERE before = GetBeforeSphere();
     const CAPSULE partnerNow = partner->GetCapsule();
     Vector3 v =
         (now.m_Center - before.m_Center) - (partnerNow.GetCenter() - partner->GetBeforeCapsule().GetCenter());
@@ -85,7 +106,7 @@ void CollisionSphere::CollisionTestObb(const std::shared_ptr<GameObject>& other)
     const auto partner = other->GetComponent<CollisionObb>();
     const float dt = App::GetApp()->GetFrameSeconds();
     const SPHERE now = GetSphere();
-    const SPHERE before = BeforeOf(now);
+    const SPHERE before = GetBeforeSphere();
     const OBB partnerNow = partner->GetObb();
     const OBB partnerBefore = partner->GetBeforeObb();
     Vector3 v = (now.m_Center - before.m_Center) - (partnerNow.m_Center - partnerBefore.m_Center);

@@ -22,9 +22,9 @@ public:
     // At the frame's start, with the current radius.
     SPHERE GetBeforeSphere() const;
 
-    void CollisionTestSphere(const std::shared_ptr<GameObject>& other) override;
-    void CollisionTestCapsule(const std::shared_ptr<GameObject>& other) override;
-    void CollisionTestObb(const std::shared_ptr<GameObject>& other) override;
+    void CollisionTestSphere(const std::shared_ptr<GameObject>& other) final;
+    void CollisionTestCapsule(const std::shared_ptr<GameObject>& other) final;
+    void CollisionTestObb(const std::shared_ptr<GameObject>& other) final;
     void GetHitNormal(const std::shared_ptr<GameObject>& other, Vector3& normal,
                       Vector3& point) const override;
     // Places the sphere just outside the contact point, whatever the partner.
@@ -34,9 +34,13 @@ public:
     void EscapeFromObb(const std::shared_ptr<GameObject>& other) override;
     Matrix4 GetCollisionMatrix() const override;
 
+protected:
+    const SweepBounds& GetSweepBounds(const Transform& transform) const final;
+
 private:
-    // The sphere moved to the frame's starting position.
-    SPHERE BeforeOf(const SPHERE& now) const;
+    // The sphere, its starting centre and its bounds for the owner's pose, kept while the pose
+    // and the make size stay the same.
+    void Refresh(const Transform& transform) const;
 
     struct Impl;
     std::unique_ptr<Impl> pImpl;
