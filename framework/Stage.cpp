@@ -404,13 +404,35 @@ void Stage::DrawStage() {
     }
 }
 
+namespace {
+
+// Whether the viewport holds every pixel of a target of the given size.
+bool CoversTarget(const gpu::Viewport& viewport, float width, float height) {
+    return viewport.topLeftX <= 0.0f && viewport.topLeftY <= 0.0f &&
+           viewport.topLeftX + viewport.width >= width && viewport.topLeftY + viewport.height >= height;
+}
+
+} // namespace
+
 void Stage::DrawBackground() {
     const auto resources = GetCurrentDeviceResources();
     gpu::Context* context = resources->GetD3DDeviceContext();
     const auto& renderState = pImpl->m_RenderState;
+    const ColorRGBA& colour = GetCurrentBackgroundColor();
+
+    // An opaque colour blended over the whole target replaces every pixel with itself, as a clear
+    // does: one step instead of a pass over every pixel (the same bytes on the GL backend, whose
+    // pixel test holds it to that).
+    if (colour.a == 1.0f && CoversTarget(GetCurrentViewport(), static_cast<float>(resources->GetWidth()),
+                                         static_cast<float>(resources->GetHeight()))) {
+        const float rgba[4] = {colour.r, colour.g, colour.b, colour.a};
+        context->ClearRenderTargetView(pImpl->m_DefaultRenderTarget->GetRenderTargetView(), rgba);
+        resources->InitializeStates(renderState);
+        return;
+    }
 
     SimpleDirectConstantBuffer constants{};
-    constants.Color = GetCurrentBackgroundColor();
+    constants.Color = colour;
     gpu::Buffer* constantBuffer = CBSimpleDirect::Instance()->GetBuffer();
     context->UpdateSubresource(constantBuffer, 0, nullptr, &constants, 0, 0);
 

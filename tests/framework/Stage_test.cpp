@@ -4,6 +4,7 @@
 #include "tests/framework/SceneTestSupport.h"
 
 #include "render/Particle.h"
+#include "render/RenderTarget.h"
 #include "render/ParticleManager.h"
 #include "render/Shadowmap.h"
 #include "render/Sprite.h"
@@ -283,9 +284,10 @@ TEST_F(StageTest, LayersAscendWithOpaqueThenAlphaThenParticles) {
     gpu::Context* context = m_Device->GetD3DDeviceContext();
     context->ClearLog();
     m_Scene->DrawScene();
-    // Blended particles draw each run twice (back faces, then front faces).
+    // Blended particles draw each run twice (back faces, then front faces). The view's opaque
+    // background over the whole target is a clear, not a draw.
     EXPECT_EQ(DrawSequence(context),
-              (std::vector<std::string>{"bg", "99", "100", "200", "p", "p", "102", "p", "p"}));
+              (std::vector<std::string>{"99", "100", "200", "p", "p", "102", "p", "p"}));
     EXPECT_EQ(stage->GetParticleManager()->GetQuadCount(), 0u);
 }
 
@@ -320,13 +322,40 @@ TEST_F(StageTest, AlphaObjectsDrawFarToNearAndSpritesByZ) {
     EXPECT_EQ(Matching(L"lost.draw").size(), 1u);
 }
 
+// The background quads' colours, in the order drawn.
+std::vector<ColorRGBA> BackgroundQuads(gpu::Context* context) {
+    std::vector<ColorRGBA> backgrounds;
+    for (const auto& record : context->GetLog()) {
+        if (record.kind == gpu::CommandKind::Draw && record.count == 4) {
+            ColorRGBA colour;
+            EXPECT_EQ(record.pixelConstants.size(), sizeof(colour));
+            std::memcpy(static_cast<void*>(&colour), record.pixelConstants.data(), sizeof(colour));
+            backgrounds.push_back(colour);
+        }
+    }
+    return backgrounds;
+}
+
+// The colours the default target was cleared to, in order.
+std::vector<ColorRGBA> ColourClears(gpu::Context* context) {
+    std::vector<ColorRGBA> clears;
+    for (const auto& record : context->GetLog()) {
+        if (record.kind == gpu::CommandKind::ClearRenderTarget) {
+            clears.emplace_back(record.clearColor[0], record.clearColor[1], record.clearColor[2],
+                                record.clearColor[3]);
+        }
+    }
+    return clears;
+}
+
 TEST_F(StageTest, TwoViewsDrawEverythingTwiceAfterOneClear) {
     const auto stage = MakeStage();
     AddView(stage);
     AddView(stage, Vector3(0, 10, 0), Vector3(0, 0, 0));
+    // The second view a corner of the screen.
     const auto second = stage->GetComponent<MultiView>()->GetView(1);
-    second->SetParams(second->GetViewport(), ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), second->GetCamera(),
-                      second->GetMultiLight());
+    second->SetParams(gpu::Viewport{0.0f, 0.0f, 320.0f, 180.0f, 0.0f, 1.0f},
+                      ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), second->GetCamera(), second->GetMultiLight());
     AddObject(stage, L"a");
     AddObject(stage, L"s")->SetSpriteDrawEnabled(true);
     gpu::Context* context = m_Device->GetD3DDeviceContext();
@@ -334,25 +363,57 @@ TEST_F(StageTest, TwoViewsDrawEverythingTwiceAfterOneClear) {
     m_Scene->DrawScene();
     EXPECT_EQ(*m_Log, (Log{L"a.before", L"s.before", L"a.draw", L"s.draw", L"a.before", L"s.before",
                            L"a.draw", L"s.draw"}));
-    std::size_t colourClears = 0;
+    // The frame's clear comes once (black, and the depth with it). The first view covers the
+    // target with an opaque colour, which is then a clear of its own; the corner's is a quad.
+    std::size_t targetDepthClears = 0;
     for (const auto& record : context->GetLog()) {
-        colourClears += record.kind == gpu::CommandKind::ClearRenderTarget ? 1 : 0;
+        targetDepthClears +=
+            record.kind == gpu::CommandKind::ClearDepthStencil &&
+                    record.clearedView.get() == stage->GetDefaultRenderTarget()->GetDepthStencilView()
+                ? 1
+                : 0;
     }
-    EXPECT_EQ(colourClears, 1u);
+    EXPECT_EQ(targetDepthClears, 1u);
+    EXPECT_EQ(ColourClears(context), (std::vector<ColorRGBA>{ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f),
+                                                             ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f)}));
     EXPECT_EQ(stage->GetViewIndex(), 1u);
-    // Each view's background quad carries that view's colour.
-    std::vector<ColorRGBA> backgrounds;
-    for (const auto& record : context->GetLog()) {
-        if (record.kind == gpu::CommandKind::Draw && record.count == 4) {
-            ColorRGBA colour;
-            ASSERT_EQ(record.pixelConstants.size(), sizeof(colour));
-            std::memcpy(static_cast<void*>(&colour), record.pixelConstants.data(), sizeof(colour));
-            backgrounds.push_back(colour);
-        }
+    EXPECT_EQ(BackgroundQuads(context), (std::vector<ColorRGBA>{ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f)}));
+}
+
+// A background blended over the whole target with full alpha is every pixel's colour, so it is
+// cleared to; any other background is blended as the quad.
+TEST_F(StageTest, AnOpaqueBackgroundOverTheWholeTargetIsAClear) {
+    struct Case {
+        const char* name;
+        gpu::Viewport viewport;
+        ColorRGBA colour;
+        bool cleared;
+    };
+    const ColorRGBA blue(0.0f, 0.125f, 0.3f, 1.0f);
+    const Case cases[] = {
+        {"whole target, opaque", {0.0f, 0.0f, 960.0f, 540.0f, 0.0f, 1.0f}, blue, true},
+        {"past the target's edges", {-10.0f, -10.0f, 1000.0f, 600.0f, 0.0f, 1.0f}, blue, true},
+        {"translucent", {0.0f, 0.0f, 960.0f, 540.0f, 0.0f, 1.0f}, ColorRGBA(0.0f, 0.125f, 0.3f, 0.5f), false},
+        {"a pixel short", {0.0f, 0.0f, 960.0f, 539.0f, 0.0f, 1.0f}, blue, false},
+        {"moved right", {1.0f, 0.0f, 960.0f, 540.0f, 0.0f, 1.0f}, blue, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stage = MakeStage();
+        AddView(stage);
+        const auto view = stage->GetComponent<MultiView>()->GetView(0);
+        view->SetParams(c.viewport, c.colour, view->GetCamera(), view->GetMultiLight());
+        gpu::Context* context = m_Device->GetD3DDeviceContext();
+        context->ClearLog();
+        m_Scene->DrawScene();
+        const ColorRGBA black(0.0f, 0.0f, 0.0f, 1.0f);
+        const std::vector<ColorRGBA> clears =
+            c.cleared ? std::vector<ColorRGBA>{black, c.colour} : std::vector<ColorRGBA>{black};
+        const std::vector<ColorRGBA> quads =
+            c.cleared ? std::vector<ColorRGBA>{} : std::vector<ColorRGBA>{c.colour};
+        EXPECT_EQ(ColourClears(context), clears);
+        EXPECT_EQ(BackgroundQuads(context), quads);
     }
-    ASSERT_EQ(backgrounds.size(), 2u);
-    EXPECT_EQ(backgrounds[0], ColorRGBA(0.0f, 0.125f, 0.3f, 1.0f));
-    EXPECT_EQ(backgrounds[1], ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 // Writes "<owner>.shadow" when the shadow pass draws it.
