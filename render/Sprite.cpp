@@ -145,10 +145,30 @@ void Sprite::GetSpriteMatrix(Matrix4& matrix) const {
     matrix = inUnits * toClip * move;
 }
 
+namespace {
+
+// Colour, alpha and texture all multiplied by zero: the blend adds nothing and keeps the
+// destination whole.
+bool AllZero(const std::vector<VertexPositionColorTexture>& vertices) {
+    return std::all_of(vertices.begin(), vertices.end(), [](const VertexPositionColorTexture& vertex) {
+        return vertex.color.r == 0.0f && vertex.color.g == 0.0f && vertex.color.b == 0.0f &&
+               vertex.color.a == 0.0f;
+    });
+}
+
+} // namespace
+
 void Sprite::Draw() {
     const auto owner = GetGameObject();
     const auto stage = owner->GetStage();
     if (!stage) {
+        return;
+    }
+    // A faded-out panel over the whole screen costs a full pass for nothing: under the
+    // premultiplied alpha blend a quad of zero colour leaves every pixel as it was, and without the
+    // depth test it writes no depth either.
+    if (owner->IsAlphaEnabled() && !owner->IsAlphaExEnabled() && !pImpl->m_DepthTest &&
+        AllZero(pImpl->m_Vertices)) {
         return;
     }
     Matrix4 spriteMatrix;

@@ -8,7 +8,11 @@
 #include "render/RenderTarget.h"
 #include "render/Shadowmap.h"
 #include "render/Sprite.h"
+#include "render/SpriteQuadDraw.h"
 #include "tests/support/PpmFile.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace tessera {
 namespace {
@@ -260,6 +264,51 @@ TEST_F(DrawPixels, TheWindowAndTheOffscreenBackBufferDrawTheSamePicture) {
     EXPECT_TRUE(window.depth == offscreen.depth) << "depth differs";
     // The corner view's background is in its place, not mirrored.
     EXPECT_GT(window.rgb[(450 * 960 + 900) * 3], window.rgb[(90 * 960 + 900) * 3]);
+}
+
+// A quad whose colour is zero everywhere adds nothing under the premultiplied alpha blend and
+// keeps the destination to the byte, its alpha too: what lets a faded-out sprite skip its draw.
+TEST_F(DrawPixels, AQuadOfZeroColourUnderTheAlphaBlendLeavesEveryByte) {
+    BuildTestScene();
+    const std::vector<VertexPositionColorTexture> corners = {
+        {Vector3(-1, 1, 0), ColorRGBA(0, 0, 0, 0), {0, 0}},
+        {Vector3(1, 1, 0), ColorRGBA(0, 0, 0, 0), {1, 0}},
+        {Vector3(-1, -1, 0), ColorRGBA(0, 0, 0, 0), {0, 1}},
+        {Vector3(1, -1, 0), ColorRGBA(0, 0, 0, 0), {1, 1}},
+    };
+    const std::vector<std::uint16_t> indices = {0, 1, 2, 1, 3, 2};
+    gpu::Device* device = m_Device->GetD3DDevice();
+    std::shared_ptr<gpu::Buffer> vertexBuffer;
+    std::shared_ptr<gpu::Buffer> indexBuffer;
+    const gpu::SubresourceData vertexData{corners.data(), 0, 0};
+    const gpu::SubresourceData indexData{indices.data(), 0, 0};
+    ASSERT_EQ(device->CreateBuffer({static_cast<std::uint32_t>(corners.size() * sizeof(corners[0])),
+                                    gpu::Usage::Default, gpu::BindFlag::VertexBuffer, 0, 0, 0},
+                                   &vertexData, &vertexBuffer),
+              S_OK);
+    ASSERT_EQ(device->CreateBuffer({static_cast<std::uint32_t>(indices.size() * sizeof(indices[0])),
+                                    gpu::Usage::Default, gpu::BindFlag::IndexBuffer, 0, 0, 0},
+                                   &indexData, &indexBuffer),
+              S_OK);
+    for (const bool intoWindow : {true, false}) {
+        SCOPED_TRACE(intoWindow ? "into the window" : "offscreen");
+        m_Device->GetSwapChain()->SetDrawIntoWindow(intoWindow);
+        Frame();
+        const auto before = Read(0, 0, 960, 540);
+        const auto target = m_Stage->GetDefaultRenderTarget();
+        target->StartRenderTarget();
+        SpriteQuadDraw draw;
+        draw.renderState = m_Stage->GetRenderState();
+        draw.vertexBuffer = vertexBuffer.get();
+        draw.indexBuffer = indexBuffer.get();
+        draw.texture = App::GetApp()->GetResource<TextureResource>(L"WHITE_TX")->GetShaderResourceView();
+        draw.depthTest = false;
+        draw.alpha = true;
+        draw.indexCount = 6;
+        DrawSpriteQuads(draw);
+        target->EndRenderTarget();
+        EXPECT_TRUE(Read(0, 0, 960, 540) == before);
+    }
 }
 
 } // namespace

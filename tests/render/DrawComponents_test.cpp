@@ -380,6 +380,56 @@ TEST_F(DrawComponents, AlphaObjectsDrawBackFacesThenFrontFaces) {
     }
 }
 
+// Under the premultiplied alpha blend a quad of zero colour leaves every pixel as it was, so a
+// faded-out sprite is not drawn; under any other blend, with any colour left, or writing depth,
+// it is.
+TEST_F(DrawComponents, ASpriteOfZeroColourUnderTheAlphaBlendIsNotDrawn) {
+    const auto prop = AddProp(Vector3());
+    const auto sprite = prop->AddComponent<Sprite>(ColorRGBA(1, 1, 1, 1), 1.0f, 1.0f);
+    sprite->SetTextureResource(L"WHITE_TX");
+    struct Case {
+        const char* name;
+        ColorRGBA colour;
+        bool alpha, alphaEx, depthTest;
+        std::size_t draws;
+    };
+    const ColorRGBA zero(0, 0, 0, 0);
+    const Case cases[] = {
+        {"faded out", zero, true, false, false, 0},
+        {"negative zero", ColorRGBA(-0.0f, 0, -0.0f, -0.0f), true, false, false, 0},
+        // The blend adds what the quad carries, whatever its alpha.
+        {"colour without alpha", ColorRGBA(0.1f, 0, 0, 0), true, false, false, 2},
+        {"alpha left", ColorRGBA(0, 0, 0, 0.01f), true, false, false, 2},
+        // The plain alpha blend writes the quad's alpha into the target.
+        {"alpha-ex", zero, true, true, false, 2},
+        {"depth test writes depth", zero, true, false, true, 2},
+        {"opaque", zero, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prop->SetAlphaEnabled(c.alpha);
+        prop->SetAlphaExEnabled(c.alphaEx);
+        sprite->SetDepthTest(c.depthTest);
+        auto quad = sprite->GetVertices();
+        for (auto& vertex : quad) {
+            vertex.color = c.colour;
+        }
+        sprite->UpdateVirtexBuffer(quad);
+        EXPECT_EQ(Draws([&] { sprite->Draw(); }).size(), c.draws);
+    }
+    // One corner with colour draws the quad.
+    auto quad = sprite->GetVertices();
+    for (auto& vertex : quad) {
+        vertex.color = zero;
+    }
+    quad[3].color.a = 0.5f;
+    prop->SetAlphaEnabled(true);
+    prop->SetAlphaExEnabled(false);
+    sprite->SetDepthTest(false);
+    sprite->UpdateVirtexBuffer(quad);
+    EXPECT_EQ(Draws([&] { sprite->Draw(); }).size(), 2u);
+}
+
 TEST_F(DrawComponents, TheDepthTestSwitchChoosesTheDepthState) {
     AddLight(Vector3(-1, 1, -1), ColorRGBA(1, 1, 1, 1), ColorRGBA(1, 1, 1, 1));
     const auto prop = AddProp(Vector3());
