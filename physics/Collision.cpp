@@ -11,6 +11,7 @@
 #include "physics/CollisionVolumes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tessera {
@@ -20,8 +21,18 @@ namespace {
 // Beyond this the swept tests' squared distances can overflow; such poses are always tested.
 constexpr float kLargestBounded = 1.0e15f;
 
+// Bit for bit, in words: the pair loop asks this of every object it walks.
 bool SameBits(const Matrix4& a, const Matrix4& b) {
-    return std::memcmp(&a, &b, sizeof(Matrix4)) == 0;
+    static_assert(sizeof(Matrix4) == 8 * sizeof(std::uint64_t));
+    std::uint64_t difference = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, reinterpret_cast<const unsigned char*>(&a) + i * sizeof(x), sizeof(x));
+        std::memcpy(&y, reinterpret_cast<const unsigned char*>(&b) + i * sizeof(y), sizeof(y));
+        difference |= x ^ y;
+    }
+    return difference == 0;
 }
 
 bool Overlap(const Vector3& minA, const Vector3& maxA, const Vector3& minB, const Vector3& maxB) {
@@ -194,11 +205,8 @@ void Collision::Update() {
     if (IsFixed() || GetHitObject() || !IsGameObjectAlive()) {
         return;
     }
-    // A copy: a hit handler may add objects to the stage.
-    const auto stage = GetGameObject()->GetStage();
-    if (stage) {
-        const std::vector<std::shared_ptr<GameObject>> objects = stage->GetGameObjectVec();
-        TestAgainst(objects);
+    if (const auto stage = GetGameObject()->GetStage()) {
+        TestAgainst(stage->GetGameObjectVec());
     }
 }
 
@@ -212,16 +220,22 @@ void Collision::TestAgainst(const std::vector<std::shared_ptr<GameObject>>& obje
     // Only this object moves during the walk (a hit rewinds it), so its bounds are read again after
     // each test; the others' are read as they are reached.
     const SweepBounds* own = &GetSweepBounds(*transform);
-    for (const auto& other : objects) {
-        if (!other || other == owner || !other->IsUpdateEnabled()) {
+    // The list as it stood at the start, walked by position rather than copied: an object a stage
+    // appends meanwhile waits for the next frame, as in the stage's passes, and only the objects
+    // the bounds let through are held.
+    const std::size_t count = objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const GameObject* const candidate = objects[i].get();
+        if (!candidate || candidate == owner.get() || !candidate->IsUpdateEnabled()) {
             continue;
         }
         // Without a collider there is nothing to test.
-        const auto otherCollider = other->GetComponent<Collision>(false);
+        const auto otherCollider = candidate->GetComponent<Collision>(false);
         if (!otherCollider ||
-            !MayMeet(*own, otherCollider->GetSweepBounds(*other->GetComponent<Transform>()))) {
+            !MayMeet(*own, otherCollider->GetSweepBounds(*candidate->GetComponent<Transform>()))) {
             continue;
         }
+        const std::shared_ptr<GameObject> other = objects[i];
         if (gravity && gravity->GetOnObject() == other) {
             continue;
         }
