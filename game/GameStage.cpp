@@ -22,6 +22,8 @@
 #include "game/PauseSelectUI.h"
 #include "game/PushEffect.h"
 #include "game/ScorePointEffect.h"
+#include "game/PhaseMoveObject.h"
+#include "game/RecordingUIObject.h"
 #include "game/UISpriteObject.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -176,9 +178,12 @@ void GameStage::CreateHud() {
     GetParticleManager()->SetZBufferUse(false);
     SetSharedGameObjectEx(SharedKey::ScorePoint, CreateGameObject<ScorePointEffect>());
     GetParticleManager()->SetZBufferUse(false);
-    // TODO(hud): RecordingUIObject (-10, 7.5, 0), PhaseMoveObject, RecordingActionObject
-    // (-7.815, 7.125, 0), RecordingActionCenterObject (-7.375, 7.5, 0), RecordingActionRightObject
-    // (-6.875, 7.875, 0).
+    CreateGameObject<RecordingUIObject>(Vector3(-10.0f, 7.5f, 0.0f));
+    // The banner places itself.
+    CreateGameObject<PhaseMoveObject>(Vector3(10.0f, 0.0f, 0.0f));
+    CreateGameObject<RecordingActionObject>(Vector3(-7.815f, 7.125f, 0.0f));
+    CreateGameObject<RecordingActionCenterObject>(Vector3(-7.375f, 7.5f, 0.0f));
+    CreateGameObject<RecordingActionRightObject>(Vector3(-6.875f, 7.875f, 0.0f));
 }
 
 void GameStage::CreatePauseOverlay() {
@@ -201,7 +206,7 @@ void GameStage::CreateTimeDigits() {
         SetSharedGameObjectEx(d.key, CreateGameObject<NumberSprite>(Vector3(1.0f, 1.0f, 0.0f),
                                                                     Vector3(d.x, 6.0f, 0.0f), d.digit));
     }
-    // TODO(hud): TimeRunObject (-11.875, 6, 0).
+    CreateGameObject<TimeRunObject>(Vector3(-11.875f, 6.0f, 0.0f));
     const auto player =
         CreateGameObject<NumberSprite>(Vector3(1.0f, 1.0f, 0.0f), Vector3(-5.875f, 7.5f, 0.0f), 0);
     player->Color = ColorRGBA(0.85f, 0.85f, 1.0f, 1.0f);

@@ -22,16 +22,37 @@ struct Pose {
     Quat4 rotation;
 };
 
+// The samples a recording takes under its start banner: two frames until its lock arrives, then
+// the frames until control comes back.
+constexpr std::size_t kUnderBanner = 125;
+
 class AlterPlayers : public testing::PlayersTest {
 protected:
     // Records the selected alter from the operation phase: A, the stick script, A; then the frame
     // in which it stores its last sample.
     void Record(const std::function<void()>& script) {
+        // The end banner of a recording before holds control for its two seconds.
+        WaitForControl();
         Step(A);
+        // So does the start banner; the alter records those frames standing still.
+        WaitOutBanner();
         script();
         Step(A);
         Step();
     }
+
+    // Past the end banner of the last recording, if one came before: its lock arrives two frames
+    // after the recording's end.
+    void WaitForControl() {
+        if (m_Recorded) {
+            Run(2);
+            if (!m_Stage->IsControlEnabled()) {
+                FramesUntil([&] { return m_Stage->IsControlEnabled(); });
+            }
+        }
+        m_Recorded = true;
+    }
+    bool m_Recorded = false;
 
     // After the update pass of every frame: the alter's pose as its replay step left it (a contact
     // later in the frame may still rewind it), and the sample that step chose.
@@ -100,7 +121,7 @@ TEST_F(AlterPlayers, ARecordedRunReplaysFrameForFrameDuringTheNextRecordingAndTh
     // frame after the A that ended it.
     const auto path = first->RecordedPositions;
     const auto turns = first->RecordedRotations;
-    ASSERT_EQ(path.size(), 71u);
+    ASSERT_EQ(path.size(), 71u + kUnderBanner);
     ASSERT_EQ(turns.size(), path.size());
     EXPECT_EQ(path.front(), first->StartPosition);
     EXPECT_GT((path.back() - path.front()).Length(), 1.0f);
@@ -110,7 +131,7 @@ TEST_F(AlterPlayers, ARecordedRunReplaysFrameForFrameDuringTheNextRecordingAndTh
     WatchReplay(first, shownWhileRecording);
     ASSERT_EQ(FramesUntil([&] { return m_Stage->GetPlayerNumber() == 2; }), 60);
     Record([&] { Stick(0, StickMin, 90); });
-    EXPECT_EQ(second->RecordedPositions.size(), 91u);
+    EXPECT_EQ(second->RecordedPositions.size(), 91u + kUnderBanner);
     ExpectReplayed(shownWhileRecording, path, turns);
     // In a recording the first replayed sample comes a frame after the replay began, at sample 1.
     EXPECT_EQ(shownWhileRecording.begin()->second.first, 1);
@@ -126,6 +147,7 @@ TEST_F(AlterPlayers, ARecordedRunReplaysFrameForFrameDuringTheNextRecordingAndTh
     WatchReplay(first, firstInRun);
     WatchReplay(second, secondInRun);
     ASSERT_EQ(FramesUntil([&] { return m_Stage->GetPlayerNumber() == 0; }), 60);
+    WaitForControl();
     Step(A);
     Run(120);
     ExpectReplayed(firstInRun, path, turns);
@@ -147,7 +169,7 @@ TEST_F(AlterPlayers, TheSameScriptRecordsTheSameRunBitForBit) {
         });
         runs.push_back(Alter(1)->RecordedPositions);
     }
-    ASSERT_EQ(runs[0].size(), 81u);
+    ASSERT_EQ(runs[0].size(), 81u + kUnderBanner);
     EXPECT_EQ(runs[0], runs[1]);
 }
 
@@ -231,9 +253,13 @@ TEST_F(AlterPlayers, ANewRecordingDiscardsTheOldOneEvenWhenShorter) {
     Run(60);
     const auto alter = Alter(1);
     Record([&] { Stick(StickMax, 0, 40); });
-    ASSERT_EQ(alter->RecordedPositions.size(), 41u);
+    ASSERT_EQ(alter->RecordedPositions.size(), 41u + kUnderBanner);
+    // The selection moves on to alter 2 a second after the end, before the end banner lets go.
+    WaitForControl();
+    m_Stage->SetPlayerNumber(1);
+    Step();
     Record([&] { Stick(0, StickMax, 5); });
-    EXPECT_EQ(alter->RecordedPositions.size(), 6u);
+    EXPECT_EQ(alter->RecordedPositions.size(), 6u + kUnderBanner);
     EXPECT_EQ(alter->RecordedPositions.front(), alter->StartPosition);
 }
 

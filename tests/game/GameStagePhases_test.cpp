@@ -59,8 +59,11 @@ TEST_F(GameStagePhases, AnIdleRecordingEndsOnThe1801stFrameAndTheNextPlayerFollo
     Step(A);
     ASSERT_EQ(Phase(), PhaseName::RecordingState);
     EXPECT_EQ(Sounds(), (SoundList{L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV", L"-D_BGM_WAV"}));
+    // The clock waits behind the start banner: it has taken two steps when control comes back.
+    WaitOutBanner();
+    ASSERT_EQ(m_Stage->GetPhaseTime(), 1.0f / 60.0f + 1.0f / 60.0f);
     // 1800 float steps of 1/60 come to 29.9997, not above 30.
-    for (int frame = 1; frame <= 1800; ++frame) {
+    for (int frame = 3; frame <= 1800; ++frame) {
         Step();
         ASSERT_EQ(Phase(), PhaseName::RecordingState) << frame;
     }
@@ -80,7 +83,8 @@ TEST_F(GameStagePhases, AnIdleRecordingEndsOnThe1801stFrameAndTheNextPlayerFollo
 TEST_F(GameStagePhases, APressedAsTheRecordingTimesOutEndsItOnce) {
     Play(testing::kOneAlterStage);
     Step(A);
-    Run(1800);
+    WaitOutBanner();
+    Run(1798);
     Step(A);
     ASSERT_EQ(Phase(), PhaseName::OperationPhaseState);
     ForgetSounds();
@@ -93,7 +97,8 @@ TEST_F(GameStagePhases, APressedAsTheRecordingTimesOutEndsItOnce) {
 TEST_F(GameStagePhases, ARecordingEndedByAHandsOnToTheNextPlayer) {
     Play(testing::kTwoAlterStage);
     Step(A);
-    Run(10);
+    WaitOutBanner();
+    Run(8);
     ForgetSounds();
     Step(A);
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
@@ -114,8 +119,9 @@ TEST_F(GameStagePhases, TheRunCountsUpInColourAndEndsByTimeOnThe1801stFrame) {
     EXPECT_EQ(digit(SharedKey::TimeNumber_10)->Digit, 0);
     EXPECT_EQ(digit(SharedKey::TimeNumber_001)->Digit, 1);
     EXPECT_EQ(digit(SharedKey::TimeNumber_1)->Color, ColorRGBA(1, 1, 1, 1));
+    WaitOutBanner();
     // 20 s white, 22 s yellow, from 25 s a red pulse.
-    Run(60 * 22 - 1);
+    Run(60 * 22 - 2);
     EXPECT_EQ(digit(SharedKey::TimeNumber_1)->Color, ColorRGBA(1, 1, 0, 1));
     Run(60 * 4);
     const float d = 30.0f - m_Stage->GetPhaseTime();
@@ -134,7 +140,8 @@ TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {
     Play(testing::kNoAlterStage, 3);
     Run(60); // the opening fade-in is over
     Step(A);
-    Run(749);
+    WaitOutBanner();
+    Run(747);
     // The goal keeps asking for the clear while the ball stays on it; the ball, on the goal,
     // counts no miss for the run's end.
     const auto ball =
@@ -230,8 +237,10 @@ TEST_F(GameStagePhases, TheBlocksAreTintedByPhase) {
     EXPECT_EQ(draw->GetDiffuse(), ColorRGBA(0.25f, 0.25f, 0.25f, 1.0f));
     Step();
     EXPECT_EQ(draw->GetDiffuse(), ColorRGBA(0.5f, 0.5f, 1.0f, 1.0f));
+    WaitOutBanner();
     Step(A);
-    Run(61);
+    // The end banner holds control past the selection of the main ball a second later.
+    WaitOutBanner();
     ASSERT_EQ(m_Stage->GetPlayerNumber(), 0);
     Step(A);
     Step();

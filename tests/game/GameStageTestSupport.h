@@ -106,6 +106,14 @@ protected:
     }
     void ForgetSounds() { Sounds(); }
 
+    // Steps past the banner that a recording's start or end or a run's start in the last frame
+    // brings: its lock reaches the stage two frames on and control comes back about two seconds
+    // later. The phase clock runs in the first of those frames and in the last.
+    void WaitOutBanner() {
+        Run(2);
+        FramesUntil([&] { return m_Stage->IsControlEnabled(); });
+    }
+
     std::wstring Phase() const { return m_Stage->GetStateName(); }
     std::shared_ptr<FadePanel> Panel() const {
         return m_Stage->GetSharedGameObject<FadePanel>(SharedKey::FadePanel);

@@ -208,6 +208,7 @@ TEST_F(GameStagePause, StartFreezesThePlayersAndThePhaseClockAndStopsTheMusic) {
     const auto player = AddProbe(GroupName::Players);
     Run(60);
     Step(A);
+    WaitOutBanner();
     Run(30);
     const float recorded = m_Stage->GetPhaseTime();
     ForgetSounds();

@@ -31,6 +31,8 @@ protected:
         // The ball is put back at its start at the end of the run's first frame.
         Step();
         ASSERT_EQ(MainBall()->GetStateName(), L"MovingState");
+        // The run's start banner holds control for its two seconds.
+        WaitOutBanner();
     }
 };
 
