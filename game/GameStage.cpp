@@ -5,6 +5,7 @@
 #include "framework/GameObjectGroup.h"
 #include "framework/MultiSoundEffect.h"
 #include "framework/MultiView.h"
+#include "framework/Transform.h"
 #include "framework/Utilities.h"
 #include "frontend/Scene.h"
 #include "game/BackGround.h"
@@ -24,6 +25,8 @@
 #include "game/ScorePointEffect.h"
 #include "game/PhaseMoveObject.h"
 #include "game/RecordingUIObject.h"
+#include "game/TimeBarObject.h"
+#include "game/TimeMarker.h"
 #include "game/UISpriteObject.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -81,6 +84,13 @@ std::shared_ptr<Scene> GetScene() {
 
 const GamepadState& Pad0() {
     return App::GetApp()->GetInputState().GetGamepads()[0];
+}
+
+// Where the time bar's icon stands: a switch's mark records the phase time of its press.
+Vector3 TimeIconPosition(Stage& stage) {
+    return stage.GetSharedGameObject<TimeIconObject>(SharedKey::TimeIcon)
+        ->GetComponent<Transform>()
+        ->GetPosition();
 }
 
 bool Pressed(const GamepadState& pad, std::uint16_t button) {
@@ -168,9 +178,11 @@ void GameStage::CreateBackGround() {
 }
 
 void GameStage::CreateHud() {
-    // TODO(hud): TimeBarObject (0, -6.5, 0) and TimeBarRedUI (0, -9.25, 0).
+    CreateGameObject<TimeBarObject>(Vector3(0.0f, -6.5f, 0.0f));
+    CreateGameObject<TimeBarRedUI>(Vector3(0.0f, -9.25f, 0.0f));
+    // The bar's frame, drawn over its background and alert.
     CreateGameObject<UISpriteObject>(Vector3(0.0f, -6.5f, 0.0f), Vector3(10.0f, 5.0f, 1.0f), L"TIMEBAR_TX");
-    // TODO(hud): TimeIconObject (0, -7, 0), published as "TimeIcon".
+    SetSharedGameObjectEx(SharedKey::TimeIcon, CreateGameObject<TimeIconObject>(Vector3(0.0f, -7.0f, 0.0f)));
     SetSharedGameObjectEx(SharedKey::MultiSpark, CreateGameObject<MultiSpark>());
     // Sparks, push rings and score points draw over the field, without depth test.
     GetParticleManager()->SetZBufferUse(false);
@@ -438,13 +450,11 @@ void GameStage::CreateBullet(const Vector3& position, const Vector3& velocity) {
 }
 
 void GameStage::CreateTimeMarker(const std::wstring& switchName) {
-    // TODO(hud): a TimeMarker (the "TimeIcon"'s position, scale (1, 1, 1), switchName).
-    static_cast<void>(switchName);
+    CreateGameObject<TimeMarker>(TimeIconPosition(*this), Vector3(1.0f, 1.0f, 1.0f), switchName);
 }
 
 void GameStage::CreateTimeMarkerDots(const std::wstring& switchName) {
-    // TODO(hud): a TimeMarkerDots (the "TimeIcon"'s position, scale (2, 1, 1), switchName).
-    static_cast<void>(switchName);
+    CreateGameObject<TimeMarkerDots>(TimeIconPosition(*this), Vector3(2.0f, 1.0f, 1.0f), switchName);
 }
 
 // Music
