@@ -27,6 +27,7 @@
 #include "game/RecordingUIObject.h"
 #include "game/TimeBarObject.h"
 #include "game/TimeMarker.h"
+#include "game/TutorialSprite.h"
 #include "game/UISpriteObject.h"
 #include "render/Camera.h"
 #include "render/Light.h"
@@ -228,7 +229,7 @@ void GameStage::CreateTimeDigits() {
 void GameStage::CreateTutorial() {
     const auto scene = GetScene();
     if (scene && scene->GetMode() == GameMode::TutorialMode) {
-        // TODO(hud): TutorialSprite at (0, 0, 0).
+        CreateGameObject<TutorialSprite>(Vector3(0.0f, 0.0f, 0.0f));
     }
 }
 

@@ -287,6 +287,10 @@ TEST_F(GameStagePause, RetryAndBackLeadToTheScene) {
         Play(testing::kOneAlterStage, 5);
         const std::size_t before = Game().SceneMessages().size();
         Run(60);
+        if (c.mode == GameMode::TutorialMode) {
+            // Tutorial stage 5's one page locks control until A shuts it.
+            Step(A);
+        }
         Step(Start);
         const auto cursor = m_Stage->GetSharedGameObject<GameObject>(SharedKey::FlashingObject);
         EXPECT_TRUE(cursor->IsUpdateEnabled());
