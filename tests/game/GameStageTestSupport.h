@@ -9,10 +9,14 @@
 #include "game/FadePanel.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
+#include "render/DeviceResources.h"
+#include "render/RenderTarget.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -112,6 +116,30 @@ protected:
     void WaitOutBanner() {
         Run(2);
         FramesUntil([&] { return m_Stage->IsControlEnabled(); });
+    }
+
+    // The stage's picture as the device drew it, RGBA rows from the top (OpenGL tests).
+    std::vector<std::uint8_t> ReadPixels(std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                         std::uint32_t height) {
+        std::vector<std::uint8_t> rgba;
+        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
+                      m_Stage->GetDefaultRenderTarget()->GetRenderTargetView(), x, y, width, height, &rgba),
+                  S_OK);
+        return rgba;
+    }
+    // The mean colour of the 5 x 5 pixels around a pixel.
+    std::array<int, 3> MeanAround(std::uint32_t x, std::uint32_t y) {
+        const auto rgba = ReadPixels(x - 2, y - 2, 5, 5);
+        std::array<int, 3> sum = {0, 0, 0};
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += rgba[i + c];
+            }
+        }
+        for (int& c : sum) {
+            c /= 25;
+        }
+        return sum;
     }
 
     std::wstring Phase() const { return m_Stage->GetStateName(); }

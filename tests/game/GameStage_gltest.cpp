@@ -39,27 +39,11 @@ protected:
                 static_cast<std::uint32_t>((0.5f - y / w * 0.5f) * 540.0f)};
     }
 
-    std::vector<std::uint8_t> Read(std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                                   std::uint32_t height) {
-        std::vector<std::uint8_t> rgba;
-        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
-                      m_Stage->GetDefaultRenderTarget()->GetRenderTargetView(), x, y, width, height, &rgba),
-                  S_OK);
-        return rgba;
-    }
-
     // The mean colour of a 5 x 5 patch around the world point.
     std::array<int, 3> Patch(const Vector3& world) {
         const auto [x, y] = ToPixel(world);
         EXPECT_TRUE(x >= 2 && x < 958 && y >= 2 && y < 538) << x << ", " << y;
-        const auto rgba = Read(x - 2, y - 2, 5, 5);
-        std::array<int, 3> sum = {0, 0, 0};
-        for (std::size_t i = 0; i < rgba.size(); i += 4)
-            for (int c = 0; c < 3; ++c)
-                sum[c] += rgba[i + c];
-        for (int& c : sum)
-            c /= 25;
-        return sum;
+        return MeanAround(x, y);
     }
 };
 
@@ -71,7 +55,7 @@ TEST_F(GameStageDraw, TheMergedFloorIsLitAndTakesTheBlocksShadow) {
     Run(2);
 
     if (const char* file = std::getenv("MORROWGATE_STAGE_SHOT")) {
-        const auto rgba = Read(0, 0, 960, 540);
+        const auto rgba = ReadPixels(0, 0, 960, 540);
         if (FILE* out = std::fopen(file, "wb")) {
             std::fprintf(out, "P6\n960 540\n255\n");
             for (std::size_t i = 0; i < rgba.size(); i += 4)
