@@ -94,6 +94,9 @@ protected:
         PressA();
         Game().Run(1);
         ASSERT_EQ(play->GetStateName(), PhaseName::ExecutionPhaseState);
+        // The run's start banner holds control for its two seconds; its lock arrives two frames on.
+        Game().Run(2);
+        ASSERT_NE(Game().RunUntil([&] { return play->IsControlEnabled(); }), 0u);
 
         const auto ball = Find<Player>(*play);
         const auto goal = Find<GoalObject>(*play);

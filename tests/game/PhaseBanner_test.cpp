@@ -98,22 +98,28 @@ TEST_F(PhaseBanner, ARecordingStartsUnderABannerThatHoldsItsClockForTwoSeconds) 
 
 TEST_F(PhaseBanner, EachPhaseEdgeHasItsBannerAndTheEndOfARunOrAFailureNone) {
     Play(testing::kOneAlterStage);
+    // Each edge, then what brings the stage to the next one: a recording's end and a run's time-out
+    // go back to the operation phase, where the next ball is selected a second later.
+    const auto backToOperation = [&] {
+        UntilOperation();
+        m_Game->Run(60);
+    };
     struct Edge {
         const char* what;
         std::function<void()> act;
         const wchar_t* banner;
+        std::function<void()> settle;
     };
     const Edge edges[] = {
-        {"recording begins", [&] { Step(A); }, L"RECORDSTART_TX"},
-        {"recording ended by A", [&] { Step(A); }, L"RECORDEND_TX"},
-        // The main ball is selected a second later.
-        {"run begins", [&] { Step(A); }, L"RUNSTART_TX"},
+        {"recording begins", [&] { Step(A); }, L"RECORDSTART_TX", [] {}},
+        {"recording ended by A", [&] { Step(A); }, L"RECORDEND_TX", backToOperation},
+        {"run begins", [&] { Step(A); }, L"RUNSTART_TX", [] {}},
         {"run times out",
          [&] {
              m_Stage->SetPhaseTime(30.0f);
              Step();
          },
-         nullptr},
+         nullptr, backToOperation},
     };
     for (const Edge& edge : edges) {
         SCOPED_TRACE(edge.what);
@@ -122,14 +128,14 @@ TEST_F(PhaseBanner, EachPhaseEdgeHasItsBannerAndTheEndOfARunOrAFailureNone) {
         Step();
         if (edge.banner) {
             EXPECT_EQ(BannerPicture(), edge.banner);
+            ASSERT_FALSE(FromBanner().empty());
             EXPECT_EQ(FromBanner().back(), L"ControlLock");
+            WaitOutBanner();
         } else {
             EXPECT_EQ(ScaleOf(*Banner()), Vector3(0, 0, 1));
             EXPECT_EQ(Locks(), 0u);
         }
-        WaitOutBanner();
-        UntilOperation();
-        m_Game->Run(60);
+        edge.settle();
     }
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
 

@@ -61,8 +61,9 @@ TEST_F(PlayerSigns, TheCrownSignsAndNumbersShowByPhaseAndAllHideInAFailure) {
     // Recording alter 1: no crown.
     EXPECT_EQ(Phase(), PhaseName::RecordingState);
     EXPECT_EQ(Shown(), (Flags{false, true, false, true, false}));
+    WaitOutBanner();
     Step(A);
-    Run(70);
+    WaitOutBanner();
     // Alter 2 selected.
     EXPECT_EQ(Shown(), (Flags{true, false, true, false, true}));
     m_Stage->SetPlayerNumber(0);
@@ -73,6 +74,7 @@ TEST_F(PlayerSigns, TheCrownSignsAndNumbersShowByPhaseAndAllHideInAFailure) {
     // The run: the crown only.
     EXPECT_EQ(Phase(), PhaseName::ExecutionPhaseState);
     EXPECT_EQ(Shown(), (Flags{true, false, false, false, false}));
+    WaitOutBanner();
     for (int frame = 0; frame < 300 && Phase() != PhaseName::StageFailed; ++frame) {
         Stick(0, StickMin);
     }
@@ -165,6 +167,8 @@ TEST_F(PlayerSigns, TheRingBurstsWhenItsPlayerBecomesTheSelectedOne) {
     Step();
     EXPECT_FALSE(rings[1]->IsDrawEnabled());
     EXPECT_EQ(rings[1]->RingTime, 0.0f);
+    // The start banner holds control for its two seconds.
+    WaitOutBanner();
     Step(A);
     EXPECT_EQ(RingBurst(*rings[1]).first, 7);
 

@@ -23,6 +23,8 @@ class MainBallPlay : public testing::PlayersTest {
 protected:
     // From the operation phase of the fixture into the run of the main ball.
     void StartRun() {
+        // A recording's end banner holds control for two seconds.
+        FramesUntil([&] { return m_Stage->IsControlEnabled(); });
         Run(60);
         m_Stage->SetPlayerNumber(0);
         Step();
@@ -127,11 +129,14 @@ TEST_F(MainBallPlay, AFallFailsTheRunWithOneMissAndRespawnsEveryoneKeepingTheRec
     Run(60);
     const auto alter = Alter(1);
     Step(A);
+    const std::uint32_t started = Game().GetFrame();
+    // The recording runs under its start banner too, the ball held still.
+    WaitOutBanner();
     Stick(StickMax, 0, 20);
     Step(A);
     Step();
     const auto recording = alter->RecordedPositions;
-    ASSERT_EQ(recording.size(), 21u);
+    ASSERT_EQ(recording.size(), Game().GetFrame() - started - 1);
 
     StartRun();
     const auto ball = MainBall();
@@ -186,11 +191,19 @@ TEST_F(MainBallPlay, ARunThatTimesOutIsAFailureWithOneMiss) {
     PlayField();
     StartRun();
     ClearSounds();
-    // The run's clock passes 30 s in its 1801st step, the frame after the A being the first.
-    Run(1799);
-    ASSERT_EQ(Phase(), PhaseName::ExecutionPhaseState);
-    Step();
+    // The run ends in the step that takes its clock past 30 s.
+    float lastRunTime = 0.0f;
+    ASSERT_GT(FramesUntil([&] {
+                  if (Phase() != PhaseName::ExecutionPhaseState) {
+                      return true;
+                  }
+                  lastRunTime = m_Stage->GetPhaseTime();
+                  return false;
+              }),
+              0);
     ASSERT_EQ(Phase(), PhaseName::OperationPhaseState);
+    EXPECT_LT(lastRunTime, 30.0f);
+    EXPECT_GE(lastRunTime + 1.0f / 60.0f, 30.0f - 1e-3f);
     EXPECT_EQ(m_Stage->GetMissCount(), 0);
     Step();
     EXPECT_EQ(Phase(), PhaseName::StageFailed);
@@ -243,6 +256,7 @@ TEST_F(MainBallPlay, TheMainBallOnTheGoalShrinksAwayAndClearsWithoutAMiss) {
     const auto ball = MainBall();
     const auto goal = ObjectsOf<GoalObject>()[0];
     Step(A);
+    WaitOutBanner();
     ClearSounds();
     int frames = 0;
     while (ball->GetStateName() != L"GoalState" && frames < 120) {

@@ -67,6 +67,8 @@ TEST_F(TrapsWithPlayers, AnAlterPressesTheSwitchWhenRecordedAndAgainTheSameWhenI
         m_Stage->GetSharedGameObject<SwitchTrap>(L"01")->GetComponent<Transform>()->GetPosition();
 
     Step(A);
+    // The recording's start banner holds the alter still for two seconds.
+    WaitOutBanner();
     const Watch recorded = WatchFrames(
         [&](int) {
             const testing::StickPush push = testing::StickTowards(*m_Stage, *alter, tile);
@@ -87,7 +89,8 @@ TEST_F(TrapsWithPlayers, AnAlterPressesTheSwitchWhenRecordedAndAgainTheSameWhenI
     Run(180);
     EXPECT_FALSE(m_Stage->GetSharedGameObject<SwitchTrap>(L"01")->Pressed);
     Step(A);
-    const Watch replayed = WatchFrames([&](int) { Step(); }, 90);
+    // The replay holds still under the run's start banner as the recording did under its own.
+    const Watch replayed = WatchFrames([&](int) { Step(); }, 300);
     ASSERT_EQ(replayed.pressed.size(), 1u);
     ASSERT_FALSE(replayed.liftMoved.empty());
     EXPECT_EQ(replayed.liftMoved.front() - replayed.pressed.front(), delay);
