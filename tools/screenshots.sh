@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the game by playing the built game with the keyboard, as the
-# end-to-end tests do, on an X server of its own: the title, the menu, a stage while its alter is
-# recorded, the run with the alter replaying, the result, and the stage select screen.
+# end-to-end tests do, on an X server of its own: the title, the menu, a tutorial page, a stage
+# while its alter is recorded, the run with the alter replaying, the pause, the result, the opening
+# screen of an arcade stage and the stage select screen.
 # The play is on tutorial stage 1 with its goal moved in line with the main ball and blocks along
 # the ball's way (in a copy of the media folder), so that holding the stick forward brings the
 # ball home whichever way the camera has turned.
@@ -63,6 +64,9 @@ save menu
 choose_mode screenshots "$PID" "$WIN" 0 || fail "no tutorial"
 PAGE=0
 expect_picture "$PID" 300 page "no tutorial page"
+# The panel opens in a quarter second.
+sleep 0.5
+save tutorial-page
 for PAGE in 1 2; do
     press_until "$PID" "$WIN" space page "page $PAGE did not follow"
 done
@@ -80,10 +84,23 @@ press_until "$PID" "$WIN" space running "no run"
 sleep 2.2
 hold 0.6 w
 save replay
+# The pause over the run; A on its first choice, Resume, plays on.
+press_until "$PID" "$WIN" Return paused "no pause"
+sleep 1
+save pause
+press_until "$PID" "$WIN" space not_paused "Resume did not leave the pause"
+sleep 1
 hold 4 w
 expect_picture "$PID" 300 result "no result"
 sleep 3
 save result
+escape_quits screenshots "$PID" "$WIN"
+
+# The opening screen of arcade stage 1.
+start_in_mode screenshots 1 || fail "no arcade"
+expect_picture "$PID" 300 opening "no opening screen"
+sleep 1.5
+save opening
 escape_quits screenshots "$PID" "$WIN"
 
 # The stage select screen on stage 3.

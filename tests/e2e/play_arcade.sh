@@ -9,14 +9,8 @@ set -uo pipefail
 
 source "$(dirname "$0")/lib/game.bash" "$@"
 
-# The opening screen: the caption at (-3, 6), 10 units large, and the A prompt at (7, -7).
-opening() {
-    shows "$1" "$TEXTURES/StageText.png" -3 6 10 10 && shows "$1" "$TEXTURES/AbuttonStart.png" 7 -7 7 7
-}
-# The phase picture of the HUD, 5 units large at (-10, 7.5): recording an alter or running.
+# The phase picture of the HUD: recording an alter or running.
 in_phase() { recording "$1" || running "$1"; }
-# The pause: its heading at (0, 5), 17 units large, and Retry at (0, -1), 9 units large.
-paused() { shows "$1" "$TEXTURES/Pause.png" 0 5 17 17 && shows "$1" "$TEXTURES/Retry.png" 0 -1 9 9; }
 # The play stage before any phase: lit, with no caption, no phase picture and no pause.
 playing() {
     lit "$1" && ! shows "$1" "$TEXTURES/StageText.png" -3 6 10 10 && ! in_phase "$1" && ! paused "$1" &&

@@ -338,3 +338,10 @@ page() { shows "$1" "$TEXTURES/Tutorial/Tutorial_$PAGE.png" 9 3.75 12 9; }
 recording() { shows "$1" "$TEXTURES/RecordingWhite.png" -10 7.5 5 5; }
 not_recording() { ! recording "$1"; }
 running() { shows "$1" "$TEXTURES/RunWhite.png" -10 7.5 5 5; }
+# The opening screen: the caption at (-3, 6), 10 units large, and the A prompt at (7, -7).
+opening() {
+    shows "$1" "$TEXTURES/StageText.png" -3 6 10 10 && shows "$1" "$TEXTURES/AbuttonStart.png" 7 -7 7 7
+}
+# The pause: its heading at (0, 5), 17 units large, and Retry at (0, -1), 9 units large.
+paused() { shows "$1" "$TEXTURES/Pause.png" 0 5 17 17 && shows "$1" "$TEXTURES/Retry.png" 0 -1 9 9; }
+not_paused() { ! paused "$1"; }
