@@ -7,9 +7,9 @@
 
 #include "render/RenderTarget.h"
 #include "render/DeviceResources.h"
+#include "tests/support/PpmFile.h"
 #include "tests/frontend/ScreenTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace tessera {
@@ -52,18 +52,8 @@ protected:
     }
 
     static void Save(const std::vector<std::uint8_t>& rgba, const char* name) {
-        const char* folder = std::getenv("MORROWGATE_SCREEN_SHOTS");
-        if (!folder) {
-            return;
-        }
-        const std::string file = std::string(folder) + "/" + name + ".ppm";
-        if (FILE* out = std::fopen(file.c_str(), "wb")) {
-            std::fprintf(out, "P6\n960 540\n255\n");
-            for (std::size_t i = 0; i < rgba.size(); i += 4) {
-                std::fwrite(&rgba[i], 1, 3, out);
-            }
-            std::fclose(out);
-        }
+        testing::WritePpmIntoFolderIfAsked("MORROWGATE_SCREEN_SHOTS", std::string(name) + ".ppm", rgba, 960,
+                                           540);
     }
 };
 

@@ -9,12 +9,12 @@
 #include "platform/Pads.h"
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
+#include "tests/support/PpmFile.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,15 +57,7 @@ protected:
         return count;
     }
     static void Save(const std::vector<std::uint8_t>& rgba, const char* name) {
-        const char* folder = std::getenv("MORROWGATE_SCREEN_SHOTS");
-        if (!folder || !*folder) {
-            return;
-        }
-        std::ofstream file(std::string(folder) + "/" + name, std::ios::binary);
-        file << "P6 960 540 255\n";
-        for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            file.write(reinterpret_cast<const char*>(&rgba[i]), 3);
-        }
+        testing::WritePpmIntoFolderIfAsked("MORROWGATE_SCREEN_SHOTS", name, rgba, 960, 540);
     }
 };
 

@@ -9,9 +9,8 @@
 #include "game/FadePanel.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
-#include "render/DeviceResources.h"
-#include "render/RenderTarget.h"
 #include "tests/support/GameDriver.h"
+#include "tests/support/StagePixels.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessera::testing {
@@ -121,25 +121,20 @@ protected:
     // The stage's picture as the device drew it, RGBA rows from the top (OpenGL tests).
     std::vector<std::uint8_t> ReadPixels(std::uint32_t x, std::uint32_t y, std::uint32_t width,
                                          std::uint32_t height) {
-        std::vector<std::uint8_t> rgba;
-        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
-                      m_Stage->GetDefaultRenderTarget()->GetRenderTargetView(), x, y, width, height, &rgba),
-                  S_OK);
-        return rgba;
+        return ReadStagePixels(*m_Stage, x, y, width, height);
     }
-    // The mean colour of the 5 x 5 pixels around a pixel.
-    std::array<int, 3> MeanAround(std::uint32_t x, std::uint32_t y) {
-        const auto rgba = ReadPixels(x - 2, y - 2, 5, 5);
-        std::array<int, 3> sum = {0, 0, 0};
-        for (std::size_t i = 0; i < rgba.size(); i += 4) {
-            for (int c = 0; c < 3; ++c) {
-                sum[c] += rgba[i + c];
-            }
-        }
-        for (int& c : sum) {
-            c /= 25;
-        }
-        return sum;
+    std::pair<std::uint32_t, std::uint32_t> ToPixel(const Vector3& world) const {
+        return StagePixelOf(*m_Stage, world);
+    }
+    // The mean colour of the square of pixels reaching `reach` pixels around a pixel.
+    std::array<int, 3> MeanAround(std::uint32_t x, std::uint32_t y, std::uint32_t reach = 2) {
+        return MeanStageColour(*m_Stage, x, y, reach);
+    }
+    // The same around the pixel where a world point lands, which must lie inside the picture.
+    std::array<int, 3> MeanAt(const Vector3& world, std::uint32_t reach = 2) {
+        const auto [x, y] = ToPixel(world);
+        EXPECT_TRUE(x >= reach && x < 960 - reach && y >= reach && y < 540 - reach) << x << ", " << y;
+        return MeanAround(x, y, reach);
     }
 
     std::wstring Phase() const { return m_Stage->GetStateName(); }

@@ -6,11 +6,10 @@
 #include "render/Camera.h"
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
+#include "tests/support/PpmFile.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace tessera {
 namespace {
@@ -27,24 +26,6 @@ const char* const kShadowStage = "0,floor,floor,floor,floor,floor,floor\n"
 class GameStageDraw : public testing::GameStageTest {
 protected:
     testing::HeadlessOptions GameOptions() const override { return {.backend = gpu::BackendKind::OpenGL}; }
-
-    // Where a world point lands in the 960 x 540 picture of the stage's camera.
-    std::pair<std::uint32_t, std::uint32_t> ToPixel(const Vector3& p) const {
-        const auto camera = m_Stage->GetMainCamera();
-        const Matrix4 m = camera->GetViewMatrix() * camera->GetProjMatrix();
-        const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-        const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
-        const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
-        return {static_cast<std::uint32_t>((x / w * 0.5f + 0.5f) * 960.0f),
-                static_cast<std::uint32_t>((0.5f - y / w * 0.5f) * 540.0f)};
-    }
-
-    // The mean colour of a 5 x 5 patch around the world point.
-    std::array<int, 3> Patch(const Vector3& world) {
-        const auto [x, y] = ToPixel(world);
-        EXPECT_TRUE(x >= 2 && x < 958 && y >= 2 && y < 538) << x << ", " << y;
-        return MeanAround(x, y);
-    }
 };
 
 TEST_F(GameStageDraw, TheMergedFloorIsLitAndTakesTheBlocksShadow) {
@@ -54,19 +35,11 @@ TEST_F(GameStageDraw, TheMergedFloorIsLitAndTakesTheBlocksShadow) {
     Step(platform::PadButton::A);
     Run(2);
 
-    if (const char* file = std::getenv("MORROWGATE_STAGE_SHOT")) {
-        const auto rgba = ReadPixels(0, 0, 960, 540);
-        if (FILE* out = std::fopen(file, "wb")) {
-            std::fprintf(out, "P6\n960 540\n255\n");
-            for (std::size_t i = 0; i < rgba.size(); i += 4)
-                std::fwrite(&rgba[i], 1, 3, out);
-            std::fclose(out);
-        }
-    }
+    testing::WritePpmIfAsked("MORROWGATE_STAGE_SHOT", ReadPixels(0, 0, 960, 540), 960, 540);
 
     // Two points of the floor's top in view, one behind the block from the light, one in the open.
-    const auto shadowed = Patch(Vector3(4.2f, 0.5f, 0.8f));
-    const auto lit = Patch(Vector3(5.5f, 0.5f, 0.8f));
+    const auto shadowed = MeanAt(Vector3(4.2f, 0.5f, 0.8f));
+    const auto lit = MeanAt(Vector3(5.5f, 0.5f, 0.8f));
     const auto brightness = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
     EXPECT_GT(brightness(lit), brightness(shadowed) + 60)
         << "lit " << lit[0] << " " << lit[1] << " " << lit[2] << ", shadowed " << shadowed[0] << " "
@@ -75,7 +48,7 @@ TEST_F(GameStageDraw, TheMergedFloorIsLitAndTakesTheBlocksShadow) {
     EXPECT_GT(lit[0], lit[1] + 20);
     EXPECT_GT(brightness(lit), 150);
     // The block's own top, facing up into the light, is lit too.
-    EXPECT_GT(brightness(Patch(Vector3(2.5f, 1.5f, 0.5f))), brightness(shadowed) + 60);
+    EXPECT_GT(brightness(MeanAt(Vector3(2.5f, 1.5f, 0.5f))), brightness(shadowed) + 60);
 }
 
 } // namespace

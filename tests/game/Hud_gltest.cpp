@@ -9,9 +9,9 @@
 #include "platform/Pads.h"
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
+#include "tests/support/PpmFile.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -35,17 +35,9 @@ protected:
     static int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
 
     void Shoot(const char* name) {
-        const char* folder = std::getenv("MORROWGATE_SCREEN_SHOTS");
-        if (!folder) {
-            return;
-        }
-        const auto rgba = ReadPixels(0, 0, 960, 540);
-        if (FILE* out = std::fopen((std::string(folder) + "/" + name).c_str(), "wb")) {
-            std::fprintf(out, "P6\n960 540\n255\n");
-            for (std::size_t i = 0; i < rgba.size(); i += 4) {
-                std::fwrite(&rgba[i], 1, 3, out);
-            }
-            std::fclose(out);
+        if (std::getenv("MORROWGATE_SCREEN_SHOTS")) {
+            testing::WritePpmIntoFolderIfAsked("MORROWGATE_SCREEN_SHOTS", name, ReadPixels(0, 0, 960, 540),
+                                               960, 540);
         }
     }
 };

@@ -8,6 +8,7 @@
 #include "render/DeviceResources.h"
 #include "render/RenderTarget.h"
 #include "tests/support/PpmFile.h"
+#include "tests/support/StagePixels.h"
 
 #include <map>
 
@@ -18,23 +19,10 @@ class TrapsOnGl : public testing::TrapsTest {
 protected:
     testing::HeadlessOptions GameOptions() const override { return {.backend = gpu::BackendKind::OpenGL}; }
 
-    std::vector<std::uint8_t> Read(std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                                   std::uint32_t height) {
-        std::vector<std::uint8_t> rgba;
-        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
-                      m_Stage->GetDefaultRenderTarget()->GetRenderTargetView(), x, y, width, height, &rgba),
-                  S_OK);
-        return rgba;
-    }
     // The pixel where a world point lands.
-    std::vector<std::uint8_t> ReadAt(const Vector3& world) {
-        const auto camera = m_Stage->GetMainCamera();
-        const Matrix4 m = camera->GetViewMatrix() * camera->GetProjMatrix();
-        const float x = world.x * m._11 + world.y * m._21 + world.z * m._31 + m._41;
-        const float y = world.x * m._12 + world.y * m._22 + world.z * m._32 + m._42;
-        const float w = world.x * m._14 + world.y * m._24 + world.z * m._34 + m._44;
-        return Read(static_cast<std::uint32_t>((x / w * 0.5f + 0.5f) * 960.0f),
-                    static_cast<std::uint32_t>((0.5f - y / w * 0.5f) * 540.0f), 1, 1);
+    std::vector<std::uint8_t> ReadOneAt(const Vector3& world) {
+        const auto [x, y] = testing::StagePixelOf(*m_Stage, world);
+        return testing::ReadStagePixels(*m_Stage, x, y, 1, 1);
     }
 };
 
@@ -81,13 +69,13 @@ TEST_F(TrapsOnGl, AFieldWithEveryKindOfTrap) {
     camera->SetAt(Vector3(5.0f, 0.5f, 1.5f));
     Run(110);
     ASSERT_FALSE(All<Bullet>().empty());
-    const auto rgba = Read(0, 0, 960, 540);
+    const auto rgba = testing::ReadStagePixels(*m_Stage, 0, 0, 960, 540);
     testing::WritePpmIfAsked("MORROWGATE_TRAPS_SHOT", rgba, 960, 540);
     // Above the goal the aura's grey veils the sky; the raised blue piston shows blue.
-    const auto goalTop = ReadAt(Vector3(8.0f, 1.4f, 0.0f));
-    const auto sky = Read(480, 2, 1, 1);
+    const auto goalTop = ReadOneAt(Vector3(8.0f, 1.4f, 0.0f));
+    const auto sky = testing::ReadStagePixels(*m_Stage, 480, 2, 1, 1);
     EXPECT_NE(goalTop, sky);
-    const auto piston = ReadAt(Vector3(3.0f, 1.0f, 1.0f));
+    const auto piston = ReadOneAt(Vector3(3.0f, 1.0f, 1.0f));
     EXPECT_GT(piston[2], piston[0] + 40);
 }
 
