@@ -98,6 +98,32 @@ std::int32_t IndexOf(const std::vector<std::shared_ptr<GameObject>>& objects,
     return -1;
 }
 
+// Every object's pose, parent, velocity and fall into the hash; with `contacts`, also its scale, what
+// it stands on and what it last hit (the busy field's moving blocks scale and carry balls).
+void HashObjects(Hash& hash, const std::vector<std::shared_ptr<GameObject>>& objects, bool contacts) {
+    for (const auto& object : objects) {
+        const auto transform = object->GetComponent<Transform>();
+        hash.Add(transform->GetPosition());
+        if (contacts) {
+            hash.Add(transform->GetScale());
+        }
+        hash.Add(transform->GetQuaternion());
+        hash.Add(IndexOf(objects, transform->GetParent()));
+        if (const auto body = object->GetComponent<Rigidbody>(false)) {
+            hash.Add(body->GetVelocity());
+        }
+        if (const auto gravity = object->GetComponent<Gravity>(false)) {
+            hash.Add(gravity->GetGravityVelocity());
+            if (contacts) {
+                hash.Add(IndexOf(objects, gravity->GetOnObject()));
+            }
+        }
+        if (const auto collider = object->GetComponent<Collision>(false); collider && contacts) {
+            hash.Add(IndexOf(objects, collider->GetBeforeHitObject()));
+        }
+    }
+}
+
 std::uint64_t RunTheScene() {
     PhysicsScene scene;
     // A floor of 8 x 6 unit blocks with its top at 0.5.
@@ -129,19 +155,7 @@ std::uint64_t RunTheScene() {
     Hash hash;
     for (int frame = 0; frame < 300; ++frame) {
         scene.Step();
-        const auto& objects = scene.Objects();
-        for (const auto& object : objects) {
-            const auto transform = object->GetComponent<Transform>();
-            hash.Add(transform->GetPosition());
-            hash.Add(transform->GetQuaternion());
-            hash.Add(IndexOf(objects, transform->GetParent()));
-            if (const auto body = object->GetComponent<Rigidbody>(false)) {
-                hash.Add(body->GetVelocity());
-            }
-            if (const auto gravity = object->GetComponent<Gravity>(false)) {
-                hash.Add(gravity->GetGravityVelocity());
-            }
-        }
+        HashObjects(hash, scene.Objects(), false);
     }
     return hash.Value();
 }
@@ -332,23 +346,7 @@ std::uint64_t RunTheBusyField() {
     const auto frame = [&](double seconds) {
         scene.Game().StepSeconds(seconds);
         const auto& objects = scene.Objects();
-        for (const auto& object : objects) {
-            const auto transform = object->GetComponent<Transform>();
-            hash.Add(transform->GetPosition());
-            hash.Add(transform->GetScale());
-            hash.Add(transform->GetQuaternion());
-            hash.Add(IndexOf(objects, transform->GetParent()));
-            if (const auto body = object->GetComponent<Rigidbody>(false)) {
-                hash.Add(body->GetVelocity());
-            }
-            if (const auto gravity = object->GetComponent<Gravity>(false)) {
-                hash.Add(gravity->GetGravityVelocity());
-                hash.Add(IndexOf(objects, gravity->GetOnObject()));
-            }
-            if (const auto collider = object->GetComponent<Collision>(false)) {
-                hash.Add(IndexOf(objects, collider->GetBeforeHitObject()));
-            }
-        }
+        HashObjects(hash, objects, true);
         for (const auto& event : scene.m_Events) {
             hash.Add(IndexOf(objects, std::dynamic_pointer_cast<GameObject>(event.m_Receiver)));
             hash.Add(IndexOf(objects, event.m_Extra));
