@@ -1,0 +1,164 @@
+// Where the players meet the field's traps: alters pressing and letting go of switches, a bullet
+// failing the attempt whoever it hits.
+
+#include "tests/game/PlayersTestSupport.h"
+
+#include "game/Bullet.h"
+#include "game/SwitchTrap.h"
+
+namespace tessera {
+namespace {
+
+using platform::StickMax;
+using platform::PadButton::A;
+
+class PlayersAndTraps : public testing::PlayersTest {
+protected:
+    // Every frame from now, in the update pass, the alter's collider is given this hit (empty: none
+    // is given), so its late update meets exactly the contacts a test chooses.
+    void Touch(const std::shared_ptr<AlterPlayer>& alter, std::shared_ptr<GameObject>* touched) {
+        AddProbe()->m_OnUpdate = [alter, touched] {
+            if (*touched) {
+                alter->GetComponent<Collision>()->SetHitObject(*touched);
+            }
+        };
+    }
+    void Place(const GameObject& object, const Vector3& position) {
+        object.GetComponent<Transform>()->SetPosition(position);
+    }
+};
+
+// Two switches one unit apart with an alter between them.
+const char* const kTwoSwitches = "0,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor\n"
+                                 "1,player,0,switch:01,switch:02,alter\n";
+
+TEST_F(PlayersAndTraps, ANewPressWaitsForTheThirteenthLatePassAfterTheLast) {
+    Play(kTwoSwitches);
+    const auto alter = Alter(1);
+    const auto first = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+    const auto second = m_Stage->GetSharedGameObject<SwitchTrap>(L"02");
+    Step();
+    Place(*alter, Vector3(4.5f, 0.93f, 0));
+    std::shared_ptr<GameObject> touched = first;
+    Touch(alter, &touched);
+    ClearSounds();
+    Step();
+    EXPECT_TRUE(first->Pressed);
+    EXPECT_EQ(alter->SwitchTimer, 0.0f);
+    EXPECT_EQ(CountSounds(L"+SWITCH_WAV"), 1);
+    // Twelve fixed steps sum to exactly 0.2, which is not more than 0.2: the thirteenth counts.
+    touched = second;
+    for (int pass = 1; pass <= 12; ++pass) {
+        Step();
+        ASSERT_FALSE(second->Pressed) << pass;
+    }
+    EXPECT_EQ(alter->SwitchTimer, 0.2f);
+    EXPECT_EQ(CountSounds(L"+SWITCH_WAV"), 1);
+    Step();
+    EXPECT_TRUE(second->Pressed);
+    EXPECT_EQ(CountSounds(L"+SWITCH_WAV"), 2);
+    // Both are held, each within reach.
+    EXPECT_EQ(alter->PressedSwitches.size(), 2u);
+    EXPECT_TRUE(first->Pressed);
+}
+
+TEST_F(PlayersAndTraps, TwoSwitchesTouchedInTurnAreBothLetGoWhenTheAlterLeaves) {
+    Play(kTwoSwitches);
+    const auto alter = Alter(1);
+    const auto first = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+    const auto second = m_Stage->GetSharedGameObject<SwitchTrap>(L"02");
+    Step();
+    Place(*alter, Vector3(4.5f, 0.93f, 0));
+    std::shared_ptr<GameObject> touched = first;
+    Touch(alter, &touched);
+    Step();
+    touched = nullptr;
+    Run(20);
+    touched = second;
+    Step();
+    touched = nullptr;
+    ASSERT_TRUE(first->Pressed);
+    ASSERT_TRUE(second->Pressed);
+    // Out of reach of the first only: it alone is let go.
+    Place(*alter, Vector3(5.0f, 0.93f, 0.5f));
+    Step();
+    EXPECT_FALSE(first->Pressed);
+    EXPECT_TRUE(second->Pressed);
+    Place(*alter, Vector3(6.0f, 0.93f, 1));
+    Step();
+    EXPECT_FALSE(second->Pressed);
+    EXPECT_TRUE(alter->PressedSwitches.empty());
+    // Height does not count: straight above a switch it stays held.
+    touched = first;
+    Run(20);
+    touched = nullptr;
+    Place(*alter, Vector3(4.0f, 5.0f, 0));
+    Step();
+    EXPECT_TRUE(first->Pressed);
+}
+
+TEST_F(PlayersAndTraps, AReplayingAlterRollingOverASwitchPressesAndLetsGoOfIt) {
+    Play("0,floor,floor,floor,floor,floor\n1,player,alter,0,switch:01,0\n");
+    const auto alter = Alter(1);
+    const auto tile = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+    Run(60);
+    // Recorded across the switch and beyond it; the recording itself presses it. Each recording's
+    // start and end and the run's start hold control for two seconds under their banners.
+    Step(A);
+    WaitOutBanner();
+    bool pressedWhileRecorded = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        Stick(StickMax, 0);
+        pressedWhileRecorded = pressedWhileRecorded || tile->Pressed;
+    }
+    Step(A);
+    EXPECT_TRUE(pressedWhileRecorded);
+    ASSERT_GT(FramesUntil([&] { return m_Stage->GetPlayerNumber() == 0 && m_Stage->IsControlEnabled(); }), 0);
+    ASSERT_FALSE(tile->Pressed);
+    // The run replays it, its still start under the banner too: pressed on the way, let go past it.
+    Step(A);
+    bool pressedInRun = false;
+    for (int frame = 0; frame < 200; ++frame) {
+        Step();
+        pressedInRun = pressedInRun || tile->Pressed;
+    }
+    EXPECT_TRUE(pressedInRun);
+    EXPECT_FALSE(tile->Pressed);
+}
+
+TEST_F(PlayersAndTraps, ABulletOnAReplayingAlterFailsTheRunWithOneMiss) {
+    PlayField();
+    Run(60);
+    m_Stage->SetPlayerNumber(0);
+    Step();
+    Step(A);
+    Step();
+    const auto alter = Alter(1);
+    ASSERT_EQ(alter->GetStateName(), L"RunState");
+    ClearSounds();
+    const Vector3 at = PositionOf(*alter);
+    m_Stage->CreateBullet(at - Vector3(1.5f, 0.125f, 0), Vector3(6, 0, 0));
+    ASSERT_GT(FramesUntil([&] { return Phase() == PhaseName::StageFailed; }, 60), 0);
+    EXPECT_EQ(CountSounds(L"+HIT_WAV"), 1);
+    EXPECT_EQ(m_Stage->GetMissCount(), 0);
+    Step();
+    EXPECT_EQ(m_Stage->GetMissCount(), 1);
+    ASSERT_GT(FramesUntil([&] { return Phase() == PhaseName::OperationPhaseState; }), 0);
+    EXPECT_EQ(m_Stage->GetMissCount(), 1);
+}
+
+TEST_F(PlayersAndTraps, ABulletOnTheMainBallOutsideTheRunFailsWithoutAMiss) {
+    PlayField();
+    Run(60);
+    const auto ball = MainBall();
+    ClearSounds();
+    m_Stage->CreateBullet(PositionOf(*ball) - Vector3(1.5f, 0.125f, 0), Vector3(6, 0, 0));
+    ASSERT_GT(FramesUntil([&] { return Phase() == PhaseName::StageFailed; }, 60), 0);
+    EXPECT_EQ(CountSounds(L"+HIT_WAV"), 1);
+    ASSERT_GT(FramesUntil([&] { return Phase() == PhaseName::OperationPhaseState; }), 0);
+    EXPECT_EQ(m_Stage->GetMissCount(), 0);
+}
+
+} // namespace
+} // namespace tessera
