@@ -1,11 +1,13 @@
 // The null backend: creates every object, draws nothing. Render targets and depth buffers keep
-// what clears write, so tests can read a clear back without a display.
+// what clears write, so tests can read a clear back without a display. Since nothing else writes
+// them, a target always holds one value all over: that value is all it stores (a full copy of a
+// 2048 x 2048 shadow map cleared every frame was most of a headless frame's time).
 
 #include "platform/gpu/GpuBackend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace tessera::gpu {
 
@@ -13,38 +15,15 @@ namespace {
 
 class NullTexture : public Texture {
 public:
-    explicit NullTexture(const TextureDesc& desc) : Texture(desc) {
-        const std::size_t texels = static_cast<std::size_t>(desc.width) * desc.height;
-        if ((desc.bindFlags & BindFlag::RenderTarget) != 0) {
-            m_Pixels.assign(texels * 4, 0);
-        }
-        if ((desc.bindFlags & BindFlag::DepthStencil) != 0) {
-            m_Depth.assign(texels, 0.0f);
-        }
-    }
-    std::vector<std::uint8_t> m_Pixels{};
-    std::vector<float> m_Depth{};
+    explicit NullTexture(const TextureDesc& desc) : Texture(desc) {}
+    // What every texel holds: zero until the first clear.
+    std::array<std::uint8_t, 4> m_Texel{};
+    float m_Depth = 0.0f;
 };
 
 // Shader text must at least look like a GLSL program.
 bool LooksLikeShader(const std::string& source) {
     return source.find("#version") != std::string::npos && source.find("main") != std::string::npos;
-}
-
-// Repeats one element over the whole buffer with a few block copies: the headless game clears its
-// targets every frame, and an element-by-element loop is slow in unoptimised sanitizer builds.
-void FillWith(void* buffer, std::size_t bytes, const void* element, std::size_t elementBytes) {
-    if (bytes < elementBytes) {
-        return;
-    }
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::memcpy(out, element, elementBytes);
-    std::size_t filled = elementBytes;
-    while (filled < bytes) {
-        const std::size_t step = std::min(filled, bytes - filled);
-        std::memcpy(out + filled, out, step);
-        filled += step;
-    }
 }
 
 std::uint8_t ToUnorm8(float value) {
@@ -139,42 +118,28 @@ public:
 
     void ClearRenderTarget(RenderTargetView& view, const float color[4]) override {
         auto* texture = static_cast<NullTexture*>(view.GetTexture());
-        const std::uint8_t texel[4] = {ToUnorm8(color[0]), ToUnorm8(color[1]), ToUnorm8(color[2]),
-                                       ToUnorm8(color[3])};
-        FillWith(texture->m_Pixels.data(), texture->m_Pixels.size() / 4 * 4, texel, sizeof(texel));
+        texture->m_Texel = {ToUnorm8(color[0]), ToUnorm8(color[1]), ToUnorm8(color[2]), ToUnorm8(color[3])};
     }
     void ClearDepthStencil(DepthStencilView& view, std::uint32_t flags, float depth, std::uint8_t) override {
         auto* texture = static_cast<NullTexture*>(view.GetTexture());
         if ((flags & ClearFlag::Depth) != 0) {
-            const float value = std::clamp(depth, 0.0f, 1.0f);
-            FillWith(texture->m_Depth.data(), texture->m_Depth.size() * sizeof(float), &value, sizeof(value));
+            texture->m_Depth = std::clamp(depth, 0.0f, 1.0f);
         }
     }
-    HRESULT ReadPixels(RenderTargetView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+    HRESULT ReadPixels(RenderTargetView& view, std::uint32_t, std::uint32_t, std::uint32_t width,
                        std::uint32_t height, std::vector<std::uint8_t>& rgba) override {
-        auto* texture = static_cast<NullTexture*>(view.GetTexture());
-        const std::uint32_t pitch = texture->GetDesc().width;
-        rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-        if (texture->m_Pixels.empty()) {
-            return S_OK;
-        }
-        for (std::uint32_t row = 0; row < height; ++row) {
-            const auto from = (static_cast<std::size_t>(y + row) * pitch + x) * 4;
-            std::copy_n(texture->m_Pixels.begin() + static_cast<std::ptrdiff_t>(from), width * 4,
-                        rgba.begin() + static_cast<std::ptrdiff_t>(row * width * 4));
+        const auto* texture = static_cast<const NullTexture*>(view.GetTexture());
+        rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            std::copy(texture->m_Texel.begin(), texture->m_Texel.end(),
+                      rgba.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return S_OK;
     }
-    HRESULT ReadDepth(DepthStencilView& view, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+    HRESULT ReadDepth(DepthStencilView& view, std::uint32_t, std::uint32_t, std::uint32_t width,
                       std::uint32_t height, std::vector<float>& depth) override {
-        auto* texture = static_cast<NullTexture*>(view.GetTexture());
-        const std::uint32_t pitch = texture->GetDesc().width;
-        depth.assign(static_cast<std::size_t>(width) * height, 0.0f);
-        for (std::uint32_t row = 0; row < height; ++row) {
-            const auto from = static_cast<std::size_t>(y + row) * pitch + x;
-            std::copy_n(texture->m_Depth.begin() + static_cast<std::ptrdiff_t>(from), width,
-                        depth.begin() + static_cast<std::ptrdiff_t>(row * width));
-        }
+        const auto* texture = static_cast<const NullTexture*>(view.GetTexture());
+        depth.assign(static_cast<std::size_t>(width) * height, texture->m_Depth);
         return S_OK;
     }
     DriverState QueryDriverState(const BoundState& state) override { return DriverStateFromBinding(state); }
