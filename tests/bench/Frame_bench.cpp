@@ -1,19 +1,29 @@
-// Frame time of a stage-like scene, frame by frame through the game's own frame (pads, update,
-// draw, present), on the real GL backend in a 960 x 540 full-screen window with pacing off, or on
-// the null device for the logic alone. A program, not a test: run it under Xvfb and read the
-// figures it prints.
-//   Frame_bench [--null] [--empty] [--frames N] [--warmup N] [--shot FILE.ppm]
+// Frame time of a play stage, frame by frame through the game's own frame (pads, update, draw,
+// present), on the real GL backend in a 960 x 540 full-screen window with pacing off, or on the
+// null device for the logic alone. A program, not a test: run it under Xvfb and read the figures
+// it prints.
+//   Frame_bench [--null] [--empty | --fixture] [--frames N] [--warmup N] [--shot FILE.ppm]
 //
-// The run is scripted (pad 0 steers the first ball, the camera orbits at a fixed step, every
-// frame is 1/60 s of game time), so every run plays the same frames. It plays them twice: once as
-// the game does, for the whole frame and the CPU figures, and once with the device finished at
-// each part's end, so that each part carries its own rasterizer work (the parts of that run add
-// up to a little more than a frame of the first).
+// By default it plays the largest shipped stage file, GameStage_Trial_3.csv (285 blocks and
+// objects, four alters), in the game's own scene: the scene is sent to the play stage as the stage
+// select does, so the frame holds the sky, the field, the balls, the traps and the HUD as they are
+// in play. `--fixture` plays a stage-like fixture instead, `--empty` a stage with only its view.
+//
+// The run is scripted (pad 0's stick turns a quarter every second; on the play stage A starts and
+// ends each alter's recording and then starts the run; every frame is 1/60 s of game time), so
+// every run plays the same frames. It plays them twice: once as the game does, for the whole
+// frame and the CPU figures, and once with the device finished at each part's end, so that each
+// part carries its own rasterizer work (the parts of that run add up to a little more than a frame
+// of the first).
 
 #include "framework/App.h"
+#include "framework/Event.h"
 #include "framework/MultiView.h"
 #include "framework/SceneBase.h"
 #include "framework/Stage.h"
+#include "frontend/Scene.h"
+#include "game/GameStage.h"
+#include "game/GameVocabulary.h"
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"
 #include "physics/Gravity.h"
@@ -45,6 +55,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -299,9 +310,15 @@ void RegisterFixtureResources(App& app) {
     }
 }
 
-// What the bench plays. A stage builder makes the scene's active stage; the fixture's stands in
-// until the bench loads a real stage file.
-using StageBuilder = std::function<void(SceneBase&)>;
+// What the bench plays: a scene and how the stage to measure is reached on it.
+struct Setup {
+    // Makes the application's scene.
+    std::function<void(App&)> makeScene{};
+    // Sends a fresh stage into the scene, for each run alike.
+    std::function<void(SceneBase&)> begin{};
+};
+
+class BenchScene : public SceneBase {};
 
 void BuildFixture(SceneBase& scene) {
     RegisterFixtureResources(*App::GetApp());
@@ -324,17 +341,36 @@ void BuildEmpty(SceneBase& scene) {
     scene.ResetActiveStage<EmptyStage>();
 }
 
-class BenchScene : public SceneBase {};
+// The largest stage that ships (by blocks and objects in its file): GameStage_Trial_3.csv.
+constexpr unsigned kStageNumber = 3;
+
+// The game's scene is sent to the play stage as the stage select sends it; the scene builds the
+// stage as the frame handles the message.
+void BeginPlayStage(SceneBase& base) {
+    auto& scene = dynamic_cast<Scene&>(base);
+    scene.Mode = GameMode::TrialMode;
+    QueueEvent(0.0f, nullptr, base.GetThis<Scene>(), MessageWithStage(SceneMessage::ToGame, kStageNumber));
+}
+
+Setup SetupFor(bool emptyStage, bool fixture) {
+    if (emptyStage || fixture) {
+        return {[](App& app) { app.AddScene<BenchScene>(); }, emptyStage ? BuildEmpty : BuildFixture};
+    }
+    return {[](App& app) { app.AddScene<Scene>(); }, BeginPlayStage};
+}
 
 // ---- the run ----
 
-// Pad 0's left stick over the run: right, up, left, down, a second each, then again.
+// Pad 0 over the run: the left stick right, up, left, down, a second each, then again; A for one
+// frame every 40 (on the play stage A starts and ends each recording and starts the run; a press
+// while control is locked does nothing, so the stage moves on as soon as it lets it).
 platform::RawPadState ScriptedPad(int frame) {
     platform::RawPadState pad;
     pad.connected = true;
     const int phase = (frame / 60) % 4;
     pad.thumbLX = phase == 0 ? 32767 : phase == 2 ? -32768 : 0;
     pad.thumbLY = phase == 1 ? 32767 : phase == 3 ? -32768 : 0;
+    pad.buttons = frame % 40 == 39 ? platform::PadButton::A : 0;
     return pad;
 }
 
@@ -357,13 +393,18 @@ struct Samples {
     std::vector<double> frame{};
     std::vector<double> mainThreadCpu{};
     std::vector<double> processCpu{};
+    // Measured frames by the play stage's phase at their draw; frames before the first counted.
+    std::map<std::string, int> phases{};
+    int warmup = 0;
 };
 
 struct Options {
     bool nullDevice = false;
     bool emptyStage = false;
+    bool fixture = false;
     int frames = 600;
-    int warmup = 60;
+    // Negative: on the play stage until the first run starts, else 60.
+    int warmup = -1;
     // Where the last frame's picture goes, as a PPM (none when empty).
     std::string shot{};
 };
@@ -385,23 +426,70 @@ void WriteShot(Stage& stage, const std::string& file) {
     }
 }
 
-// Plays the scripted frames on the application's scene; the first `warmup` are not counted.
-Samples Play(App& app, platform::Window* window, const StageBuilder& builder, const Options& options,
+// Whether the stage carries the bench's part markers; the play stage gets them once the scene
+// has built it.
+bool ReadyToMeasure(Stage& stage) {
+    if (stage.GetSharedGameObject(L"BenchMainPassEnd", false)) {
+        return true;
+    }
+    if (dynamic_cast<GameStage*>(&stage)) {
+        AddPartMarkers(stage);
+        return true;
+    }
+    return false;
+}
+
+// The main pass's end marker draws last of the alpha objects: at the eye, so the nearest, and in
+// the last draw layer any object of the stage uses.
+void PlaceMainPassEnd(Stage& stage) {
+    const auto marker = stage.GetSharedGameObject(L"BenchMainPassEnd");
+    int layer = marker->GetDrawLayer();
+    for (const auto& object : stage.GetGameObjectVec()) {
+        if (object != marker) {
+            layer = std::max(layer, object->GetDrawLayer());
+        }
+    }
+    marker->SetDrawLayer(layer);
+    const auto eye = stage.GetComponent<MultiView>()->GetView(0)->GetCamera()->GetEye();
+    marker->GetComponent<Transform>()->SetPosition(eye);
+}
+
+std::string PhaseOf(Stage& stage) {
+    if (const auto* play = dynamic_cast<GameStage*>(&stage)) {
+        return platform::WideToUtf8(play->GetStateName());
+    }
+    return {};
+}
+
+// Plays the scripted frames on the application's scene. The frames before the stage to measure
+// runs, and then `warmup` frames (on the play stage, when it is negative, those until the first
+// run starts), are not counted.
+Samples Play(App& app, platform::Window* window, const Setup& setup, const Options& options,
              bool finishAtMarks) {
     platform::ScriptedClock clock;
     platform::SetClock(&clock);
     platform::ScriptedPadSource pads;
-    // A new stage for every run, so each plays the same frames.
-    builder(*app.GetSceneBase());
+    // A new stage for every run, so each plays the same frames; the one before is not measured.
+    const std::shared_ptr<Stage> previous = app.GetSceneBase()->GetActiveStage();
+    setup.begin(*app.GetSceneBase());
     g_Clock.finishAtMarks = finishAtMarks;
     Samples samples;
-    for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
+    int frame = 0;
+    int counted = 0;
+    int warmup = options.warmup;
+    constexpr int kWarmupLimit = 6000;
+    while (counted < options.frames) {
         if (window) {
             while (window->PollMessage() == platform::WindowMessage::Other) {
             }
         }
         const auto scene = app.GetSceneBase();
         const auto stage = scene->GetActiveStage();
+        const bool ready = stage && stage != previous && ReadyToMeasure(*stage);
+        if (ready && warmup < 0 && (PhaseOf(*stage) == "ExecutionPhaseState" || frame >= kWarmupLimit)) {
+            warmup = 0;
+        }
+        const bool measured = ready && warmup == 0;
         const double threadCpu = ThreadCpuSeconds();
         const double processCpu = ProcessCpuSeconds();
         const Instant start = g_Clock.Mark();
@@ -410,20 +498,29 @@ Samples Play(App& app, platform::Window* window, const StageBuilder& builder, co
         clock.AdvanceSeconds(kStep);
         app.GetStepTimer().Advance([&scene] { scene->UpdateScene(); });
         const Instant updated = g_Clock.Mark();
-        // The main pass's end marker sits at the eye, so it is the nearest alpha object.
-        const auto eye = stage->GetComponent<MultiView>()->GetView(0)->GetCamera()->GetEye();
-        stage->GetSharedGameObject(L"BenchMainPassEnd")->GetComponent<Transform>()->SetPosition(eye);
+        const auto drawnStage = scene->GetActiveStage();
+        const bool marked =
+            drawnStage != previous && drawnStage->GetSharedGameObject(L"BenchMainPassEnd", false) != nullptr;
+        if (marked) {
+            PlaceMainPassEnd(*drawnStage);
+        }
         g_Clock.shadowPassEnd = g_Clock.mainPassEnd = Instant{};
         scene->DrawScene();
         const Instant drawn = g_Clock.Mark();
-        if (!finishAtMarks && !options.shot.empty() && frame + 1 == options.warmup + options.frames) {
-            WriteShot(*stage, options.shot);
+        if (!finishAtMarks && !options.shot.empty() && measured && counted + 1 == options.frames) {
+            WriteShot(*drawnStage, options.shot);
         }
         app.Present(1, 0);
         const Instant presented = g_Clock.Mark();
-        if (frame < options.warmup) {
+        ++frame;
+        if (!measured || !marked) {
+            if (ready && warmup > 0) {
+                --warmup;
+            }
             continue;
         }
+        ++counted;
+        ++samples.phases[PhaseOf(*drawnStage)];
         samples.parts[Update].push_back(Milliseconds(start, updated));
         samples.parts[ShadowPass].push_back(Milliseconds(updated, g_Clock.shadowPassEnd));
         samples.parts[MainPass].push_back(Milliseconds(g_Clock.shadowPassEnd, g_Clock.mainPassEnd));
@@ -433,6 +530,7 @@ Samples Play(App& app, platform::Window* window, const StageBuilder& builder, co
         samples.mainThreadCpu.push_back((ThreadCpuSeconds() - threadCpu) * 1e3);
         samples.processCpu.push_back((ProcessCpuSeconds() - processCpu) * 1e3);
     }
+    samples.warmup = frame - counted;
     platform::SetClock(nullptr);
     return samples;
 }
@@ -473,24 +571,35 @@ int Run(const Options& options) {
         App* app = App::CreateApp(window.get(), !options.nullDevice, 960, 540, startup);
         app->SetFramePacing(false);
         app->GetDeviceResources()->GetD3DDeviceContext()->SetLogging(false);
-        const StageBuilder builder =
-            options.emptyStage ? StageBuilder(BuildEmpty) : StageBuilder(BuildFixture);
-        app->AddScene<BenchScene>();
-
-        std::printf("%s, %s, %d frames after %d of warm-up, 960 x 540\n",
-                    options.emptyStage ? "empty stage" : "stage-like fixture",
-                    options.nullDevice ? "null device (the logic alone)" : "OpenGL", options.frames,
-                    options.warmup);
-        const Samples whole = Play(*app, window.get(), builder, options, false);
-        std::printf("frame as the game runs it:\n");
+        const Setup setup = SetupFor(options.emptyStage, options.fixture);
+        setup.makeScene(*app);
+        const bool playStage = !options.emptyStage && !options.fixture;
+        Options run = options;
+        if (run.warmup < 0 && !playStage) {
+            run.warmup = 60;
+        }
+        std::printf("%s, %s, %d frames, 960 x 540\n",
+                    options.emptyStage ? "empty stage"
+                    : options.fixture  ? "stage-like fixture"
+                                       : "play stage GameStage_Trial_3.csv",
+                    options.nullDevice ? "null device (the logic alone)" : "OpenGL", options.frames);
+        const Samples whole = Play(*app, window.get(), setup, run, false);
+        std::printf("frame as the game runs it (after %d frames of warm-up):\n", whole.warmup);
         PrintRow("whole frame", whole.frame);
         for (int part = 0; part < PartCount; ++part) {
             PrintRow(kPartNames[part], whole.parts[static_cast<std::size_t>(part)]);
         }
         PrintRow("main thread CPU", whole.mainThreadCpu);
         PrintRow("process CPU", whole.processCpu);
+        if (playStage) {
+            std::printf("  measured frames by phase:");
+            for (const auto& [phase, count] : whole.phases) {
+                std::printf(" %s %d;", phase.c_str(), count);
+            }
+            std::printf("\n");
+        }
         if (!options.nullDevice) {
-            const Samples split = Play(*app, window.get(), builder, options, true);
+            const Samples split = Play(*app, window.get(), setup, run, true);
             std::printf("parts with the device finished at each part's end:\n");
             PrintRow("whole frame", split.frame);
             for (int part = 0; part < PartCount; ++part) {
@@ -517,6 +626,8 @@ int main(int argc, char** argv) {
             options.nullDevice = true;
         } else if (std::strcmp(argv[i], "--empty") == 0) {
             options.emptyStage = true;
+        } else if (std::strcmp(argv[i], "--fixture") == 0) {
+            options.fixture = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             options.frames = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
@@ -524,9 +635,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) {
             options.warmup = std::max(0, std::atoi(argv[++i]));
         } else {
-            std::fprintf(
-                stderr,
-                "usage: Frame_bench [--null] [--empty] [--frames N] [--warmup N] [--shot FILE.ppm]\n");
+            std::fprintf(stderr, "usage: Frame_bench [--null] [--empty | --fixture] [--frames N] [--warmup "
+                                 "N] [--shot FILE.ppm]\n");
             return 2;
         }
     }
