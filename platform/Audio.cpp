@@ -19,8 +19,6 @@ namespace tessera::platform {
 
 namespace {
 
-constexpr ALCint kLoopbackRate = 44100;
-
 // The one output device and context that every engine shares.
 struct Device {
     ALCdevice* m_Device = nullptr;
@@ -59,7 +57,7 @@ bool OpenLoopback(Device& device) {
                                  ALC_FORMAT_TYPE_SOFT,
                                  ALC_SHORT_SOFT,
                                  ALC_FREQUENCY,
-                                 kLoopbackRate,
+                                 static_cast<ALCint>(kLoopbackRate),
                                  0};
     device.m_Context = alcCreateContext(device.m_Device, attributes);
     return device.m_Context != nullptr;

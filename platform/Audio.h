@@ -40,6 +40,9 @@ enum class AudioOutput {
     Loopback,
 };
 
+// The loopback device's frames per second.
+constexpr std::uint32_t kLoopbackRate = 44100;
+
 // Takes effect when the device is next opened (the first engine after all were released).
 void SetAudioOutput(AudioOutput output);
 // True while the open device is the loopback one that RenderAudio mixes.

@@ -19,9 +19,17 @@
 // reported. Every stage left must be freed.
 
 #include "frontend/MenuStage.h"
+#include "frontend/ResultStage.h"
 #include "frontend/Scene.h"
 #include "frontend/StageSelectStage.h"
+#include "framework/Event.h"
+#include "framework/GameObjectGroup.h"
+#include "framework/Transform.h"
 #include "game/GameStage.h"
+#include "game/GoalObject.h"
+#include "game/Player.h"
+#include "physics/Rigidbody.h"
+#include "platform/Audio.h"
 #include "platform/MessageBox.h"
 #include "render/DeviceResources.h"
 #include "platform/Pads.h"
@@ -59,6 +67,10 @@ using platform::PadButton::Start;
 using testing::PadInput;
 
 constexpr long kGrowthLimit = 2 * 1024 * 1024;
+// A 60 Hz frame of the loopback device's sound.
+constexpr std::uint32_t kAudioFramesPerStep = platform::kLoopbackRate / 60;
+// How long the result screen runs before the soak posts a screen message to it.
+constexpr std::uint64_t kPostAfter = 90;
 // The mode menu's entries, top to bottom.
 const wchar_t* const kModes[] = {GameMode::TutorialMode, GameMode::ArcadeMode, GameMode::TrialMode,
                                  GameMode::SelectMode};
@@ -286,6 +298,65 @@ struct Soak {
         return best;
     }
 
+    // What the soak does besides random input, drawn as a play stage or the result screen begins.
+    // Random input alone seldom clears a stage, so on many plays the main ball is carried onto
+    // the goal once its run has started (the stage clears as a perfect run would, on to the result
+    // and the next stage). No screen of the game posts "ToPause" or "ToGameOver", so now and then
+    // the soak posts one of them itself, with the stage just played, from the result screen: every screen of
+    // the game leaves with its looping music stopped, and the result screen plays none.
+    enum class Plan { Random, Goal, PauseScreen, GameOverScreen };
+    Plan plan = Plan::Random;
+    std::uint64_t enteredFrame = 0;
+    std::mt19937 planRandom{};
+    // The number of the play stage met last: the two screens' A plays it again.
+    unsigned lastPlayed = 1;
+
+    void DrawPlan(const Stage& stage) {
+        const auto draw = planRandom() % 100;
+        if (dynamic_cast<const GameStage*>(&stage)) {
+            plan = draw < 40 ? Plan::Goal : Plan::Random;
+        } else if (dynamic_cast<const ResultStage*>(&stage)) {
+            plan = draw < 20 ? Plan::PauseScreen : draw < 40 ? Plan::GameOverScreen : Plan::Random;
+        }
+    }
+
+    // Before each frame, after Enter.
+    void Act(Stage& active, Scene& scene, std::uint64_t frame) {
+        if (plan == Plan::PauseScreen || plan == Plan::GameOverScreen) {
+            if (frame - enteredFrame >= kPostAfter) {
+                const wchar_t* command =
+                    plan == Plan::PauseScreen ? SceneMessage::ToPause : SceneMessage::ToGameOver;
+                QueueEvent(0.0f, nullptr, scene.GetThis<Scene>(), MessageWithStage(command, lastPlayed));
+                plan = Plan::Random;
+            }
+            return;
+        }
+        auto* play = dynamic_cast<GameStage*>(&active);
+        if (!play || plan != Plan::Goal) {
+            return;
+        }
+        if (play->GetStateName() != PhaseName::ExecutionPhaseState) {
+            return;
+        }
+        std::shared_ptr<GameObject> goal;
+        for (const auto& object : play->GetGameObjectVec()) {
+            if (dynamic_cast<GoalObject*>(object.get())) {
+                goal = object;
+            }
+        }
+        const auto players = play->GetSharedObjectGroup(GroupName::Players, false);
+        if (!goal || !players) {
+            return;
+        }
+        for (const auto& member : players->GetMembers()) {
+            const auto ball = std::dynamic_pointer_cast<Player>(member.lock());
+            if (ball) {
+                ball->GetComponent<Transform>()->SetPosition(goal->GetComponent<Transform>()->GetPosition());
+                ball->GetComponent<Rigidbody>()->SetVelocity(Vector3(0.0f, 0.0f, 0.0f));
+            }
+        }
+    }
+
     // Before each frame, with the stage that will run it: a stage met again is held to the heap
     // its kind had when met before.
     void Enter(const std::shared_ptr<Stage>& active, const Scene& scene, std::uint64_t frame) {
@@ -306,9 +377,13 @@ struct Soak {
         }
         current = KindOf(*active, scene);
         firstVisit = visits[current]++ == 0;
+        plan = Plan::Random;
+        enteredFrame = frame;
         if (const auto* play = dynamic_cast<const GameStage*>(active.get())) {
             ++plays[static_cast<std::int32_t>(play->GetStageNumber())];
+            lastPlayed = play->GetStageNumber();
         }
+        DrawPlan(*active);
         if (firstVisit) {
             return;
         }
@@ -327,6 +402,11 @@ int Run(const Options& options) {
     platform::SetMessageBoxHook([&errorBox](const std::string& text, const std::string& caption, bool) {
         errorBox = caption + ": " + text;
     });
+    // Sound is mixed in game time, a frame's worth after each frame: on a device that plays in
+    // real time, the sounds a left stage let play out live for a wall-clock while, and the soak
+    // runs a hundred times faster than that, so the heap in use as a stage begins would depend on
+    // the machine's speed (each playing voice holds a copy of its sound).
+    platform::SetAudioOutput(platform::AudioOutput::Loopback);
     testing::HeadlessOptions headless;
     headless.backend = options.gl ? gpu::BackendKind::OpenGL : gpu::BackendKind::Null;
     testing::HeadlessGame game(headless);
@@ -336,6 +416,7 @@ int Run(const Options& options) {
 
     RandomPad pad(options.seed);
     Soak soak;
+    soak.planRandom.seed(options.seed);
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [&start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -349,12 +430,14 @@ int Run(const Options& options) {
             }
             const auto active = scene->GetActiveStage();
             soak.Enter(active, *scene, frame);
+            soak.Act(*active, *scene, frame);
             game.Step(pad.Next(soak.Aim(*active, *scene)));
+            platform::RenderAudio(kAudioFramesPerStep);
             ++frame;
             if (options.trace && frame % options.trace == 0) {
-                std::printf("frame %llu: %.2f MB resident, heap %.2f MB in use, %s\n",
+                std::printf("frame %llu: %.2f MB resident, heap %.2f MB in use, %zu voices, %s\n",
                             static_cast<unsigned long long>(frame), Megabytes(ResidentBytes()),
-                            Megabytes(HeapInUse()), soak.current.c_str());
+                            Megabytes(HeapInUse()), platform::GetLiveVoiceCount(), soak.current.c_str());
             }
             if (!errorBox.empty()) {
                 failure = "error box: " + errorBox;
