@@ -18,6 +18,7 @@
 // The resident set swings by tens of megabytes as fields are built and freed, so it only is
 // reported. Every stage left must be freed.
 
+#include "frontend/GameOverStage.h"
 #include "frontend/MenuStage.h"
 #include "frontend/ResultStage.h"
 #include "frontend/Scene.h"
@@ -320,6 +321,14 @@ struct Soak {
         }
     }
 
+    // Whether pad 0 stays idle this frame: in the frame before the soak posts a screen message,
+    // so the result screen posts none of its own that the soak's would follow in the same
+    // delivery (the play stage the first built would be gone at once, its music still playing).
+    bool HoldsPadIdle(std::uint64_t frame) const {
+        return (plan == Plan::PauseScreen || plan == Plan::GameOverScreen) &&
+               frame - enteredFrame + 1 >= kPostAfter;
+    }
+
     // Before each frame, after Enter.
     void Act(Stage& active, Scene& scene, std::uint64_t frame) {
         if (plan == Plan::PauseScreen || plan == Plan::GameOverScreen) {
@@ -431,7 +440,14 @@ int Run(const Options& options) {
             const auto active = scene->GetActiveStage();
             soak.Enter(active, *scene, frame);
             soak.Act(*active, *scene, frame);
-            game.Step(pad.Next(soak.Aim(*active, *scene)));
+            PadInput input = pad.Next(soak.Aim(*active, *scene));
+            // The game-over screen posts a message for A and another for START in the same frame;
+            // the play stage the first builds would be gone at once, its music still playing. No
+            // screen of the game leads there, so the soak does not press the two together on it.
+            if (dynamic_cast<const GameOverStage*>(active.get()) && (input.buttons & A) != 0) {
+                input.buttons = static_cast<std::uint16_t>(input.buttons & ~Start);
+            }
+            game.Step(soak.HoldsPadIdle(frame) ? PadInput{} : input);
             platform::RenderAudio(kAudioFramesPerStep);
             ++frame;
             if (options.trace && frame % options.trace == 0) {
