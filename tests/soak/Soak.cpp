@@ -322,8 +322,9 @@ struct Soak {
     }
 
     // Whether pad 0 stays idle this frame: in the frame before the soak posts a screen message,
-    // so the result screen posts none of its own that the soak's would follow in the same
-    // delivery (the play stage the first built would be gone at once, its music still playing).
+    // so the result screen posts none of its own that the soak's would meet in one delivery (the
+    // play stage the first built would be gone at once, its music playing on), and in the frame
+    // it posts it, in which the new screen runs its first update.
     bool HoldsPadIdle(std::uint64_t frame) const {
         return (plan == Plan::PauseScreen || plan == Plan::GameOverScreen) &&
                frame - enteredFrame + 1 >= kPostAfter;
@@ -439,6 +440,7 @@ int Run(const Options& options) {
             }
             const auto active = scene->GetActiveStage();
             soak.Enter(active, *scene, frame);
+            const bool idle = soak.HoldsPadIdle(frame);
             soak.Act(*active, *scene, frame);
             PadInput input = pad.Next(soak.Aim(*active, *scene));
             // The game-over screen posts a message for A and another for START in the same frame;
@@ -447,7 +449,7 @@ int Run(const Options& options) {
             if (dynamic_cast<const GameOverStage*>(active.get()) && (input.buttons & A) != 0) {
                 input.buttons = static_cast<std::uint16_t>(input.buttons & ~Start);
             }
-            game.Step(soak.HoldsPadIdle(frame) ? PadInput{} : input);
+            game.Step(idle ? PadInput{} : input);
             platform::RenderAudio(kAudioFramesPerStep);
             ++frame;
             if (options.trace && frame % options.trace == 0) {
