@@ -461,6 +461,15 @@ std::string PhaseOf(Stage& stage) {
     return {};
 }
 
+// The bench's own scene has no stage before its first run.
+std::shared_ptr<Stage> ActiveStageOrNone(const SceneBase& scene) {
+    try {
+        return scene.GetActiveStage();
+    } catch (const BaseException&) {
+        return nullptr;
+    }
+}
+
 // Plays the scripted frames on the application's scene. The frames before the stage to measure
 // runs, and then `warmup` frames (on the play stage, when it is negative, those until the first
 // run starts), are not counted.
@@ -470,7 +479,7 @@ Samples Play(App& app, platform::Window* window, const Setup& setup, const Optio
     platform::SetClock(&clock);
     platform::ScriptedPadSource pads;
     // A new stage for every run, so each plays the same frames; the one before is not measured.
-    const std::shared_ptr<Stage> previous = app.GetSceneBase()->GetActiveStage();
+    const std::shared_ptr<Stage> previous = ActiveStageOrNone(*app.GetSceneBase());
     setup.begin(*app.GetSceneBase());
     g_Clock.finishAtMarks = finishAtMarks;
     Samples samples;
