@@ -43,11 +43,17 @@ check_alive() {
     fi
 }
 
-launch "$BUILD" "$GAME" "$WORK/stderr.txt"
-case $? in
-0) ;;
-*) fail "the game did not start: $(cat "$WORK/stderr.txt")" ;;
-esac
+# Started as the library's launch does, with a minute for the window: under a loaded machine a
+# software renderer can take many seconds to start.
+(cd "$BUILD" && exec setsid "$GAME" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+PID=$!
+PIDS+=("$PID")
+WIN=""
+for _ in 1 2 3 4 5 6; do
+    WIN=$(game_window "$PID") && break
+    ended "$PID" && break
+done
+[ -n "$WIN" ] || fail "no game window within a minute: $(cat "$WORK/stderr.txt")"
 
 keys=0
 end=$((SECONDS + SECONDS_GIVEN))
