@@ -12,6 +12,11 @@ namespace {
 using platform::StickMax;
 using platform::PadButton::A;
 
+// Two switches one unit apart with an alter between them.
+const char* const kTwoSwitches = "0,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor\n"
+                                 "1,player,0,switch:01,switch:02,alter\n";
+
 class PlayersAndTraps : public testing::PlayersTest {
 protected:
     // Every frame from now, in the update pass, the alter's collider is given this hit (empty: none
@@ -26,22 +31,28 @@ protected:
     void Place(const GameObject& object, const Vector3& position) {
         object.GetComponent<Transform>()->SetPosition(position);
     }
+
+    // The two switches' field, a frame in, the alter set between them and touching the first.
+    struct TwoSwitches {
+        std::shared_ptr<AlterPlayer> alter;
+        std::shared_ptr<SwitchTrap> first, second;
+    };
+    TwoSwitches TouchingTheFirstOfTwo() {
+        Play(kTwoSwitches);
+        TwoSwitches field{Alter(1), m_Stage->GetSharedGameObject<SwitchTrap>(L"01"),
+                          m_Stage->GetSharedGameObject<SwitchTrap>(L"02")};
+        Step();
+        Place(*field.alter, Vector3(4.5f, 0.93f, 0));
+        m_Touched = field.first;
+        Touch(field.alter, &m_Touched);
+        return field;
+    }
+    std::shared_ptr<GameObject> m_Touched{};
 };
 
-// Two switches one unit apart with an alter between them.
-const char* const kTwoSwitches = "0,floor,floor,floor,floor,floor\n"
-                                 "0,floor,floor,floor,floor,floor\n"
-                                 "1,player,0,switch:01,switch:02,alter\n";
-
 TEST_F(PlayersAndTraps, ANewPressWaitsForTheThirteenthLatePassAfterTheLast) {
-    Play(kTwoSwitches);
-    const auto alter = Alter(1);
-    const auto first = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
-    const auto second = m_Stage->GetSharedGameObject<SwitchTrap>(L"02");
-    Step();
-    Place(*alter, Vector3(4.5f, 0.93f, 0));
-    std::shared_ptr<GameObject> touched = first;
-    Touch(alter, &touched);
+    const auto [alter, first, second] = TouchingTheFirstOfTwo();
+    auto& touched = m_Touched;
     ClearSounds();
     Step();
     EXPECT_TRUE(first->Pressed);
@@ -64,14 +75,8 @@ TEST_F(PlayersAndTraps, ANewPressWaitsForTheThirteenthLatePassAfterTheLast) {
 }
 
 TEST_F(PlayersAndTraps, TwoSwitchesTouchedInTurnAreBothLetGoWhenTheAlterLeaves) {
-    Play(kTwoSwitches);
-    const auto alter = Alter(1);
-    const auto first = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
-    const auto second = m_Stage->GetSharedGameObject<SwitchTrap>(L"02");
-    Step();
-    Place(*alter, Vector3(4.5f, 0.93f, 0));
-    std::shared_ptr<GameObject> touched = first;
-    Touch(alter, &touched);
+    const auto [alter, first, second] = TouchingTheFirstOfTwo();
+    auto& touched = m_Touched;
     Step();
     touched = nullptr;
     Run(20);
