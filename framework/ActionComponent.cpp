@@ -19,7 +19,7 @@ float Ease(float t, EaseRate rate) {
     case EaseRate::SmoothStep:
         return (3.0f - 2.0f * t) * t * t;
     case EaseRate::Cosine:
-        return (1.0f - std::cos(3.1415927f * t)) * 0.5f;
+        return (1.0f - std::cos(kPi * t)) * 0.5f;
     case EaseRate::Linear:
     default:
         return t;

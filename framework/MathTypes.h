@@ -12,6 +12,9 @@
 
 namespace tessera {
 
+// Half a turn, in radians.
+constexpr float kPi = 3.141592654f;
+
 class Matrix4;
 
 struct Vector3 {

@@ -43,7 +43,7 @@ void CreateView(Stage& stage) {
 }
 
 void CreateBackGround(Stage& stage) {
-    const float quarterTurn = 3.141592654f / 2.0f;
+    const float quarterTurn = kPi / 2.0f;
     stage.CreateGameObject<BackGround>(Vector3(100.0f, 100.0f, 100.0f), Vector3(0.0f, quarterTurn, 0.0f),
                                        Vector3(0.0f, 0.0f, 0.0f));
 }

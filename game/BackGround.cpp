@@ -9,7 +9,6 @@ namespace tessera {
 namespace {
 
 const float HalfTurnSeconds = 20.0f;
-const float Pi = 3.141592654f;
 
 } // namespace
 
@@ -39,7 +38,7 @@ void BackGround::Create() {
     SetDrawLayer(-1);
 
     const auto action = AddComponent<Action>();
-    action->AddRotateBy(HalfTurnSeconds, Vector3(0.0f, Pi, 0.0f));
+    action->AddRotateBy(HalfTurnSeconds, Vector3(0.0f, kPi, 0.0f));
     action->SetLooped(true);
     action->Start();
 

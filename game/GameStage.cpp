@@ -40,8 +40,6 @@ namespace tessera {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 namespace Music {
 inline constexpr const wchar_t* Execution = L"EXECUTION_WAV";
 inline constexpr const wchar_t* Operation = L"OPERATION_WAV";

@@ -18,8 +18,6 @@ namespace tessera {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 template <typename T> std::shared_ptr<T> FindShared(const Stage& stage, const wchar_t* key) {
     return std::dynamic_pointer_cast<T>(stage.GetSharedGameObject(key, false));
 }

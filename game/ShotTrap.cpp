@@ -10,12 +10,6 @@
 
 namespace tessera {
 
-namespace {
-
-constexpr float kPi = 3.14159265f;
-
-} // namespace
-
 struct ShotTrap::Impl {
     float m_Period = 1.0f;
     float m_Offset = 0.0f;

@@ -9,7 +9,6 @@ namespace tessera {
 
 namespace {
 
-constexpr float kPi = 3.141592654f;
 constexpr float kTwoPi = 6.283185307f;
 constexpr float kHalfPi = 1.570796327f;
 
