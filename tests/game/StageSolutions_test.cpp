@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace tessera {
@@ -87,6 +89,42 @@ TEST_P(StagePuzzle, TheMainRunAloneDoesNotReachTheGoal) {
     const auto outcome = testing::PlaySolution(game, solution, options);
     EXPECT_FALSE(outcome.cleared) << Log(outcome);
     EXPECT_GT(outcome.executionFrames, 0u) << Log(outcome);
+}
+
+// The tutorial's pictures are taken at moments of the plays: the watcher sees every frame of each
+// recording and of the execution, numbered from 1 without a gap, and the end of a recording's commands.
+TEST(StageSolutionWatch, SeesEachFrameOfTheRecordingAndTheRun) {
+    const ShippedStage stage{"Tutorial_1", GameMode::TutorialMode, 1};
+    testing::GameDriver game;
+    testing::SolutionOptions options{stage.mode, stage.number};
+    std::vector<testing::SolutionMoment> seen;
+    options.watch = [&](GameStage&, const testing::SolutionMoment& moment) { seen.push_back(moment); };
+    const auto outcome = testing::PlaySolution(game, SolutionOf(stage), options);
+    ASSERT_TRUE(outcome.cleared) << Log(outcome);
+    const auto frames = [&](std::size_t run, const wchar_t* phase) {
+        std::vector<testing::SolutionMoment> of;
+        std::copy_if(seen.begin(), seen.end(), std::back_inserter(of),
+                     [&](const auto& m) { return m.run == run && m.phase == phase; });
+        return of;
+    };
+    const auto recording = frames(0, PhaseName::RecordingState);
+    const auto run = frames(1, PhaseName::ExecutionPhaseState);
+    ASSERT_FALSE(recording.empty());
+    ASSERT_FALSE(run.empty());
+    for (std::size_t i = 0; i < recording.size(); ++i) {
+        EXPECT_EQ(recording[i].phaseFrame, static_cast<int>(i) + 1);
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        EXPECT_EQ(run[i].phaseFrame, static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(static_cast<std::uint32_t>(run.back().phaseFrame), outcome.executionFrames);
+    // The alter's commands are done only as its recording ends.
+    EXPECT_FALSE(recording.front().stepsDone);
+    EXPECT_TRUE(recording.back().stepsDone);
+    // Between them, the operation phase counts its settled frames with the main ball selected.
+    const auto waiting = frames(1, PhaseName::OperationPhaseState);
+    ASSERT_FALSE(waiting.empty());
+    EXPECT_GE(waiting.back().phaseFrame, 150);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage, StageSolution, ::testing::ValuesIn(testing::ShippedStages()),

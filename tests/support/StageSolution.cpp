@@ -161,6 +161,7 @@ public:
                 Note("the play stage is gone");
                 break;
             }
+            const std::wstring phase = stage->GetStateName();
             const PadInput pad = Decide(*stage);
             if (m_Stop) {
                 break;
@@ -173,6 +174,7 @@ public:
                 m_Game.Stick(pad.leftX, pad.leftY, next);
             }
             m_Game.Run(1);
+            Tell(*scene, phase);
         }
         m_Outcome.frames = m_Game.GetFrame();
         return m_Outcome;
@@ -187,6 +189,20 @@ private:
             }
         }
         return false;
+    }
+
+    // The watcher sees the frame just played as the phase it was decided in.
+    void Tell(Scene& scene, const std::wstring& phase) {
+        const auto stage = std::dynamic_pointer_cast<GameStage>(scene.GetActiveStage());
+        if (!m_Options.watch || !stage || m_Run >= m_Solution.runs.size()) {
+            return;
+        }
+        SolutionMoment moment;
+        moment.run = m_Run;
+        moment.phase = phase;
+        moment.phaseFrame = phase == PhaseName::OperationPhaseState ? m_Settled : m_PhaseFrame;
+        moment.stepsDone = m_Started && m_Step >= m_Solution.runs[m_Run].steps.size();
+        m_Options.watch(*stage, moment);
     }
 
     void Note(const std::string& text) {

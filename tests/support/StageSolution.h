@@ -22,8 +22,14 @@
 #include "framework/MathTypes.h"
 #include "tests/support/GameDriver.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace tessera {
+class GameStage;
+}
 
 namespace tessera::testing {
 
@@ -58,6 +64,18 @@ struct SolutionOutcome {
     std::vector<std::string> log{}; // what happened when, for a failing test's message
 };
 
+// Where the play stands after a frame, for whoever watches it (the tutorial's pictures are taken
+// at chosen moments of the shipped solutions).
+struct SolutionMoment {
+    std::size_t run = 0; // index into Solution::runs
+    std::wstring phase{};
+    // Frames of the run's phase so far: in the operation phase, the frames with control free and
+    // the run's ball selected; in a recording or the execution, the frames of the phase.
+    int phaseFrame = 0;
+    // Every command of the run is done (the recording is about to end).
+    bool stepsDone = false;
+};
+
 struct SolutionOptions {
     const wchar_t* mode = nullptr;
     unsigned stage = 0;
@@ -65,6 +83,8 @@ struct SolutionOptions {
     bool withAlters = true;
     // The longest game to play.
     std::uint32_t frameLimit = 60 * 180;
+    // Called after every frame played in the play stage.
+    std::function<void(GameStage& stage, const SolutionMoment& moment)> watch = {};
 };
 
 // Opens the stage through the game's scene and plays the solution frame by frame; stops at
