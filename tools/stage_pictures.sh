@@ -8,20 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 cmake --build "$build" --target stage_pictures -j3
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    display_file="$work/display"
-    Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
-    export DISPLAY=:$(cat "$display_file")
-fi
+source "$root/tools/draw_display.bash"
 ALSOFT_DRIVERS=null "$build/tools/stage_pictures" "$work" 1 20 >/dev/null
 sheet=()
 for n in $(seq 1 20); do

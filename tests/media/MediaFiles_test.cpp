@@ -158,6 +158,18 @@ TEST(MediaFiles, EveryRegisteredPictureExistsWithAValidHeaderAndItsAspect) {
     }
 }
 
+TEST(MediaFiles, TutorialPagesAreAsLargeAsThePanelShowsThem) {
+    // The panel is 12 x 9 units of 32 pixels at 960 x 540; a larger page only costs memory.
+    for (int n = 0; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        Size size;
+        ASSERT_TRUE(
+            ImageSize(MediaDir() / ("Texture/Tutorial/Tutorial_" + std::to_string(n) + ".png"), size));
+        EXPECT_EQ(size.width, 12u * 32u);
+        EXPECT_EQ(size.height, 9u * 32u);
+    }
+}
+
 TEST(MediaFiles, NumberAtlasCellsAreSquare) {
     Size size;
     ASSERT_TRUE(ImageSize(MediaDir() / "Texture/Number.png", size));

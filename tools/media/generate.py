@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """Writes every texture and sound the game registers into media/Texture and media/Sounds, and the
 contact sheet docs/media-contact-sheet.png. Reproducible: every random source has a fixed seed.
+The tutorial's pages are made from pictures of the game's own renderer, so only when a folder of
+them is given (tools/tutorial_pages.sh takes them and runs --only tutorial); they also make
+docs/tutorial-pages.png.
 
-    /usr/bin/python3 tools/media/generate.py [--only textures|sounds|sheet] [--root REPO]
+    /usr/bin/python3 tools/media/generate.py [--only textures|sounds|sheet|tutorial] [--shots DIR]
+                                             [--root REPO]
 """
 
 import argparse
@@ -23,8 +27,9 @@ A_SPACE = ui.A_SPACE
 START_ENTER = ui.START_ENTER
 
 
-def texture_table():
-    """File (below media/Texture) -> function making the picture."""
+def texture_table(shots=None):
+    """File (below media/Texture) -> function making the picture; the tutorial's pages only with the
+    renderer's pictures they are made from."""
     t = {
         # Title screen, mode menu, pause, game over.
         "Title.png": ui.title,
@@ -136,14 +141,15 @@ def texture_table():
         "Buttons/w_str_X.png": lambda: ui.white_button_str("X", "BUTTON"),
         "Buttons/w_str_Y.png": lambda: ui.white_button_str("Y", "BUTTON"),
     }
-    for i, page in enumerate(tutorial.PAGES):
-        t[f"Tutorial/Tutorial_{i}.png"] = page
+    if shots:
+        for i, page in enumerate(tutorial.PAGES):
+            t[f"Tutorial/Tutorial_{i}.png"] = lambda page=page: page(shots)
     return t
 
 
-def write_textures(root, only=None):
+def write_textures(root, only=None, shots=None):
     out = root / "media" / "Texture"
-    for name, make in texture_table().items():
+    for name, make in texture_table(shots).items():
         if only and name not in only:
             continue
         path = out / name
@@ -170,16 +176,26 @@ def write_sounds(root, only=None):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--root", default=str(pathlib.Path(__file__).resolve().parents[2]))
-    ap.add_argument("--only", choices=["textures", "sounds", "sheet"])
+    ap.add_argument("--only", choices=["textures", "sounds", "sheet", "tutorial"])
+    ap.add_argument("--shots", help="the folder of tools/tutorial_pictures' pictures")
     ap.add_argument("names", nargs="*", help="only these files (e.g. Title.png)")
     args = ap.parse_args()
     root = pathlib.Path(args.root)
     start = time.time()
-    if args.only in (None, "textures"):
-        write_textures(root, set(args.names) or None)
+    shots = tutorial.Shots(args.shots) if args.shots else None
+    if args.only == "tutorial":
+        if not shots:
+            ap.error("--only tutorial needs --shots")
+        write_textures(root, {f"Tutorial/Tutorial_{i}.png" for i in range(len(tutorial.PAGES))}, shots)
+    elif args.only in (None, "textures"):
+        if not shots:
+            print("  the tutorial's pages stay as they are: tools/tutorial_pages.sh makes them")
+        write_textures(root, set(args.names) or None, shots)
+    if shots and args.only in (None, "textures", "tutorial"):
+        tutorial.pages_sheet(root / "media" / "Texture" / "Tutorial", shots, root / "docs" / "tutorial-pages.png")
     if args.only in (None, "sounds"):
         write_sounds(root, set(args.names) or None)
-    if args.only in (None, "sheet", "textures"):
+    if args.only in (None, "sheet", "textures", "tutorial"):
         contact_sheet(root / "media" / "Texture", root / "docs" / "media-contact-sheet.png")
     print(f"done in {time.time() - start:.0f} s")
 
