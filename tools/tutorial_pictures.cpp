@@ -73,8 +73,8 @@ struct Shot {
     Vector3 eye;
     Vector3 at;
 };
-// A tutorial stage played by its shipped solution or by a text of its own, and the shots taken on
-// the way. A play that is not meant to clear the stage ends once its shots are taken.
+// A tutorial stage played by its shipped solution, which must clear it, or by a text of its own,
+// which ends with its commands or its first failure; and the shots taken on the way.
 struct Play {
     unsigned stage;
     const char* solution;

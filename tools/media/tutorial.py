@@ -4,9 +4,9 @@ button to go on. Pages 0-2 belong to tutorial stage 1, 3 to stage 2, 4-5 to stag
 8 to stage 5.
 
 The pictures come from the game's own renderer: tools/tutorial_pictures plays each tutorial stage
-by its shipped solution and writes, at chosen moments, the frame as the player sees it (960 x 540,
-HUD and all), the field drawn again from the page's own camera without the HUD, and where the balls,
-goal, switches, traps, bullets and items stand in that picture. tools/tutorial_pages.sh runs it and
+by its shipped solution (and two short plays of its own) and writes, at chosen moments, the frame as
+the player sees it (960 x 540, HUD and all), the field drawn again from the page's own camera without
+the HUD, and where the balls, goal, switches, traps, bullets, items and time marks stand in them. tools/tutorial_pages.sh runs it and
 then this module through generate.py --only tutorial.
 """
 
@@ -119,15 +119,6 @@ class Page:
             y = min(max(y, inside[1] + size), inside[3] - size)
         art.paint_text(self.img, s, f, x * SS, y * SS, align=align, top=colour[0], bottom=colour[1], glow=None,
                        stroke=(0, 0, 0), stroke_w=max(2, int(size * SS * 0.22)))
-
-    def pointer(self, a, b, colour=(255, 255, 255)):
-        """A thin line from a caption to what it names, with a dot at the end."""
-        d = ImageDraw.Draw(self.img)
-        pa, pb = (a[0] * SS, a[1] * SS), (b[0] * SS, b[1] * SS)
-        d.line([pa, pb], fill=(0, 0, 0, 200), width=3 * SS)
-        d.line([pa, pb], fill=colour + (255,), width=SS)
-        r = 1.8 * SS
-        d.ellipse([pb[0] - r, pb[1] - r, pb[0] + r, pb[1] + r], fill=colour + (255,), outline=(0, 0, 0, 255))
 
     def path(self, pts, colour=(255, 255, 255)):
         """A dashed way with an arrow head, over the picture."""
