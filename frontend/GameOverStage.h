@@ -3,8 +3,8 @@
 // stage again ("ToGame," and the stage number, silently); START plays the confirm sound and goes
 // to the title. Each acts on the frame its button goes down; when both go down in one frame A
 // acts and START is let go, as two scene messages in one frame would build the play stage only to
-// drop it at once. No screen of the game posts "ToGameOver"; the play stage restarts a failed attempt
-// itself.
+// drop it at once. No screen of the game posts "ToGameOver"; the play stage restarts a failed
+// attempt itself.
 
 #include "framework/Stage.h"
 

@@ -322,8 +322,8 @@ struct Soak {
 
     // Whether pad 0 stays idle this frame: in the frame before the soak posts a screen message,
     // so the result screen posts none of its own that the soak's would meet in one delivery (the
-    // play stage the first built would be gone at once), and in the frame
-    // it posts it, in which the new screen runs its first update.
+    // play stage the first built would be gone at once), and in the frame it posts it, in which
+    // the new screen runs its first update.
     bool HoldsPadIdle(std::uint64_t frame) const {
         return (plan == Plan::PauseScreen || plan == Plan::GameOverScreen) &&
                frame - enteredFrame + 1 >= kPostAfter;

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <typeinfo>
+#include <utility>
 
 namespace tessera::testing {
 

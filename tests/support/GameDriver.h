@@ -138,8 +138,9 @@ public:
     // The first start of the key; empty when it never started.
     std::optional<SoundRequest> FirstStart(const std::wstring& key) const;
     // The endless sounds (loop count 255) playing now by the sound log, sorted, one entry per copy:
-    // started on a component and neither stopped nor started again there since. A component
-    // released with a loop on leaves it playing, so its copy stays in the list.
+    // started endless on a component, and since then neither stopped there nor started there with
+    // a count that ends. A component released with a loop on leaves it playing, so its copy stays
+    // in the list.
     std::vector<std::wstring> LoopsPlaying() const;
     // The stage that ran the frame, and its phase; "" for frames not run.
     std::wstring StageAt(std::uint32_t frame) const;
