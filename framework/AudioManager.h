@@ -21,6 +21,9 @@ struct SoundRequest {
     // Start only: repeats after the first play (255: until stopped) and volume.
     std::uint32_t loopCount = 0;
     float volume = 0.0f;
+    // The component that asked: a number of its own, given to no other component in the run, so a
+    // watcher tells two copies of one sound apart.
+    std::uint64_t source = 0;
 };
 
 class AudioManager {

@@ -11,6 +11,9 @@ namespace tessera {
 
 namespace {
 
+// Numbers the components as they are made, for the watcher's reports.
+std::uint64_t g_LastSource = 0;
+
 struct SoundItem {
     std::weak_ptr<AudioResource> m_AudioResource = {};
     std::unique_ptr<platform::AudioVoice> m_pSourceVoice = {};
@@ -20,6 +23,7 @@ struct SoundItem {
 
 struct MultiSoundEffect::Impl {
     std::map<std::wstring, SoundItem> m_SoundItems = {};
+    std::uint64_t m_Source = ++g_LastSource;
 
     SoundItem& Find(const std::wstring& key, const wchar_t* function) {
         const auto found = m_SoundItems.find(key);
@@ -106,7 +110,8 @@ void MultiSoundEffect::Stop(const std::wstring& key) {
     Report({SoundRequest::Kind::Stop, key, 0, 0.0f});
 }
 
-void MultiSoundEffect::Report(const SoundRequest& request) {
+void MultiSoundEffect::Report(SoundRequest request) const {
+    request.source = pImpl->m_Source;
     if (const auto& manager = App::GetApp()->GetAudioManager()) {
         manager->ReportSoundRequest(request);
     }

@@ -38,7 +38,7 @@ public:
     void Draw() override {}
 
 private:
-    static void Report(const SoundRequest& request);
+    void Report(SoundRequest request) const;
 
     struct Impl;
     std::unique_ptr<Impl> pImpl;

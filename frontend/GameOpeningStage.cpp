@@ -28,16 +28,6 @@ const wchar_t* const StageMusic = L"D_BGM_WAV";
 GameOpeningStage::GameOpeningStage() = default;
 GameOpeningStage::GameOpeningStage(unsigned stageNumber) : GameStage(stageNumber) {}
 
-GameOpeningStage::~GameOpeningStage() {
-    try {
-        if (const auto sound = GetComponent<MultiSoundEffect>(false)) {
-            sound->Stop(StageMusic);
-        }
-    } catch (...) {
-        // A voice that cannot be stopped any more has nothing left to play.
-    }
-}
-
 void GameOpeningStage::Create() {
     CreateSharedObjectGroup(GroupName::Sprites);
     CreateResources();

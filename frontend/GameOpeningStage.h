@@ -4,7 +4,7 @@
 // prompt for A. A starts the play of the stage; LB hides the caption and the prompt so the field
 // can be looked at, RB shows them again. It is a play stage without phases: the field's objects
 // see no phase name ("hoge") and behave as they do outside every phase, and there is no fade, HUD,
-// pause or tutorial.
+// pause or tutorial. Its music stops with it, in the play stage's release.
 
 #include "game/GameStage.h"
 
@@ -15,9 +15,6 @@ public:
     // Stage 1.
     GameOpeningStage();
     explicit GameOpeningStage(unsigned stageNumber);
-    // Stops the stage music, which the sound component would leave playing; the play stage
-    // starts it again.
-    ~GameOpeningStage() override;
 
     void Create() override;
     // The stage digits, then A, LB and RB (each on the frame it goes down, all in one frame).

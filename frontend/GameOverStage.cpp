@@ -53,8 +53,7 @@ void GameOverStage::Update() {
     const auto scene = App::GetApp()->GetSceneBase();
     if ((pad.wPressedButtons & platform::PadButton::A) != 0) {
         QueueEvent(0.0f, self, scene, MessageWithStage(SceneMessage::ToGame, m_StageNumber));
-    }
-    if ((pad.wPressedButtons & platform::PadButton::Start) != 0) {
+    } else if ((pad.wPressedButtons & platform::PadButton::Start) != 0) {
         GetComponent<MultiSoundEffect>()->Start(ConfirmSound, 0, 1.0f);
         QueueEvent(0.0f, self, scene, SceneMessage::ToTitle);
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The screen the scene builds on "ToGameOver": a heading and two hints over the sky. A plays the
 // stage again ("ToGame," and the stage number, silently); START plays the confirm sound and goes
-// to the title. Both act on the frame the button goes down, and both may act in one frame, in
-// that order. No screen of the game posts "ToGameOver"; the play stage restarts a failed attempt
-// itself.
+// to the title. Each acts on the frame its button goes down; when both go down in one frame A
+// acts and START is let go, as two scene messages in one frame would build the play stage only to
+// drop it at once. No screen of the game posts "ToGameOver"; the play stage restarts a failed
+// attempt itself.
 
 #include "framework/Stage.h"
 

@@ -9,8 +9,6 @@
 #include "game/UISpriteObject.h"
 #include "render/Sprite.h"
 
-#include <algorithm>
-
 namespace tessera {
 
 namespace {
@@ -44,14 +42,13 @@ void ModeSelectUI::Create() {
 
 void ModeSelectUI::Update() {
     pImpl->m_StateMachine->Update();
-    pImpl->m_Blink.Advance(App::GetApp()->GetFrameSeconds());
-    pImpl->m_BlinkAlpha = BlinkAlpha(pImpl->m_Blink.Period, pImpl->m_Blink.Timer);
+    pImpl->m_BlinkAlpha = pImpl->m_Blink.Advance(App::GetApp()->GetFrameSeconds());
     GetComponent<Sprite>()->UpdateVirtexBuffer(
         SpriteQuad(ColorRGBA(1, 1, 1, pImpl->m_BlinkAlpha), 0.0f, 0.5f));
 }
 
 float ModeSelectUI::BlinkAlpha(float period, float t) {
-    return std::clamp(Blink::Alpha(period, t), 0.0f, 1.0f);
+    return Blink::HeldAlpha(period, t);
 }
 
 void ModeSelectUI::HandleEvent(const std::shared_ptr<Event>& event) {

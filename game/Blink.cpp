@@ -9,7 +9,7 @@ float Blink::Advance(float frameSeconds) {
     if (Timer < 0.0f) {
         Timer = Period;
     }
-    return Alpha(Period, Timer);
+    return HeldAlpha(Period, Timer);
 }
 
 float Blink::Alpha(float period, float timer) {
@@ -17,6 +17,10 @@ float Blink::Alpha(float period, float timer) {
         return 1.0f - timer / (period * period);
     }
     return 1.0f - (period - timer) / (period * 0.5f);
+}
+
+float Blink::HeldAlpha(float period, float timer) {
+    return std::clamp(Alpha(period, timer), 0.0f, 1.0f);
 }
 
 } // namespace tessera

@@ -35,10 +35,11 @@ public:
     // Seconds lived, one fixed step per update.
     float GetAge() const;
 
-private:
-    // Both flags off, and out of the stage after this frame.
+    // Both flags off, and out of the stage after this frame. An item that a bullet meets ends it,
+    // as it clears the contact the bullet would end on.
     void End();
 
+private:
     struct Impl;
     std::unique_ptr<Impl> pImpl;
 };

@@ -104,10 +104,11 @@ std::vector<FieldLine> ReadLines(const std::vector<std::wstring>& lines, const s
     std::vector<FieldLine> kept;
     std::vector<int> rowsOfLayer(static_cast<std::size_t>(std::max(layerCount, 0)), 0);
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        // An editor that writes CR line ends leaves one at the end of the last line; dropped so the
-        // last cell reads the same as in the other lines.
+        // An editor that writes CR line ends leaves one at the end of the last line (CsvFile drops
+        // the CR of each CR LF); dropped so the last cell reads the same as in the other lines.
+        // Only the one: a second CR is part of the last cell.
         std::wstring text = lines[index];
-        while (!text.empty() && text.back() == L'\r') {
+        if (!text.empty() && text.back() == L'\r') {
             text.pop_back();
         }
         FieldLine line;

@@ -130,7 +130,21 @@ GameStage::GameStage(unsigned stageNumber) : pImpl(std::make_unique<Impl>()) {
     pImpl->m_StageNumber = stageNumber;
 }
 
-GameStage::~GameStage() = default;
+// Whatever phase the stage is left in: a clear reached from the operation phase (the goal touched
+// as the run timed out) has the stage music on. Nothing may leave a destructor, so a stop that
+// fails is let go.
+GameStage::~GameStage() {
+    for (const wchar_t* key : {Music::Operation, Music::Execution, Music::StageBgm}) {
+        try {
+            const auto sounds = GetComponent<MultiSoundEffect>(false);
+            if (sounds && sounds->GetSourceVoice(key)) {
+                sounds->Stop(key);
+            }
+        } catch (...) {
+            // A voice that cannot be stopped any more has nothing left to play.
+        }
+    }
+}
 
 // Set-up
 
@@ -412,16 +426,19 @@ bool GameStage::IsPaused() const {
 // Phase requests. Several causes of one failure may meet in an attempt, and the goal keeps
 // requesting the clear while the ball stays on it: asking again for the phase the stage is in does
 // nothing, so a fade-out never starts twice, and a clear already under way is not undone by a
-// failure.
+// failure. A stage without phases (the stage opening screen) has nothing to change.
 
 void GameStage::GoStageClear() {
-    if (pImpl->m_StateMachine->GetCurrentState() == StageClear::Instance()) {
+    if (!pImpl->m_StateMachine || pImpl->m_StateMachine->GetCurrentState() == StageClear::Instance()) {
         return;
     }
     pImpl->m_StateMachine->ChangeState(StageClear::Instance());
 }
 
 void GameStage::GoStageFailed() {
+    if (!pImpl->m_StateMachine) {
+        return;
+    }
     const auto current = pImpl->m_StateMachine->GetCurrentState();
     if (current == StageFailed::Instance() || current == StageClear::Instance()) {
         return;

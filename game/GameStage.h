@@ -25,6 +25,8 @@ public:
     // Stage 1.
     GameStage();
     explicit GameStage(unsigned stageNumber);
+    // Stops the operation, execution and stage music, which the sound component would leave
+    // playing.
     ~GameStage() override;
 
     // Resources, view, sky, HUD, pause overlay, fade panel, tutorial, field, sounds; then the phase

@@ -6,6 +6,7 @@
 #include "framework/MultiSoundEffect.h"
 #include "framework/Stage.h"
 #include "frontend/Scene.h"
+#include "game/Bullet.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "game/MultiSpark.h"
@@ -84,6 +85,11 @@ void ScoreUpItem::LateUpdate() {
         hitterCollision->SetHitObject(nullptr);
     }
     collision->SetHitObject(nullptr);
+    // A bullet ends at the first thing it meets, an item too; with its contact cleared it would
+    // not see the item and would fly on.
+    if (const auto bullet = std::dynamic_pointer_cast<Bullet>(hitter)) {
+        bullet->End();
+    }
     const Vector3 position = GetComponent<Transform>()->GetPosition();
     // The stage opening screen has neither effect: a pick-up there goes without them.
     if (const auto sparks = FindShared<MultiSpark>(*stage, SharedKey::MultiSpark)) {

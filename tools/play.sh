@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-if [ -x build/morrowgate ]; then
-    exec build/morrowgate
+if [ ! -x build/morrowgate ]; then
+    echo "play.sh: the build did not make the game (build/morrowgate is missing); see the build output above." >&2
+    exit 1
 fi
-# Until the game itself is built, the platform smoke program stands in.
-exec build/tools/platform_smoke
+exec build/morrowgate

@@ -141,10 +141,19 @@ TEST_F(MultiSoundEffectTest, TheWatcherIsToldOfEachStartAndStop) {
     EXPECT_EQ(requests[0].volume, 0.5f);
     EXPECT_EQ(requests[1].kind, SoundRequest::Kind::Stop);
     EXPECT_EQ(requests[1].key, kClick);
+    // Each report names its component; a second component playing the same sound is another.
+    EXPECT_NE(requests[0].source, 0u);
+    EXPECT_EQ(requests[1].source, requests[0].source);
+    const auto otherObject = CreateObject<GameObject>(nullptr);
+    const auto other = otherObject->AddComponent<MultiSoundEffect>();
+    other->AddAudioResource(kClick);
+    other->Start(kClick, 0, 1.0f);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[2].source, requests[0].source);
 
     App::GetApp()->GetAudioManager()->SetSoundWatcher(nullptr);
     m_Sound->Start(kClick, 0, 1.0f);
-    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests.size(), 3u);
 }
 
 TEST_F(MultiSoundEffectTest, StopBeforeAnyStartLeavesTheVoiceIdle) {

@@ -7,6 +7,7 @@
 #include "frontend/ResultStage.h"
 #include "frontend/Scene.h"
 #include "game/GameStage.h"
+#include "game/GameStageStates.h"
 #include "game/GameVocabulary.h"
 #include "game/GoalObject.h"
 #include "game/Player.h"
@@ -77,27 +78,36 @@ protected:
         ASSERT_NE(RunUntilActive<GameOpeningStage>(), 0u);
     }
 
-    // From the opening screen of the stage: A, the play stage, A in the operation phase, the
-    // main ball steered onto the goal, and the result screen once the clear has faded out.
-    void PlayAndClear(unsigned stage) {
+    // From the opening screen of the stage into its run, once the run's start banner has let go.
+    std::shared_ptr<GameStage> StartRun(unsigned stage) {
         const auto opening = Active<GameOpeningStage>();
-        ASSERT_TRUE(opening);
-        ASSERT_EQ(opening->GetStageNumber(), stage);
+        EXPECT_TRUE(opening && opening->GetStageNumber() == stage);
         PressA();
-        ASSERT_NE(RunUntilActive<GameStage>(), 0u);
+        EXPECT_NE(RunUntilActive<GameStage>(), 0u);
         const auto play = Active<GameStage>();
-        ASSERT_EQ(play->GetStageNumber(), stage);
-        ASSERT_NE(Game().RunUntil([&] {
+        EXPECT_TRUE(play);
+        if (!play) {
+            return nullptr;
+        }
+        EXPECT_EQ(play->GetStageNumber(), stage);
+        EXPECT_NE(Game().RunUntil([&] {
             return play->GetStateName() == PhaseName::OperationPhaseState && play->IsControlEnabled();
         }),
                   0u);
         PressA();
         Game().Run(1);
-        ASSERT_EQ(play->GetStateName(), PhaseName::ExecutionPhaseState);
+        EXPECT_EQ(play->GetStateName(), PhaseName::ExecutionPhaseState);
         // The run's start banner holds control for its two seconds; its lock arrives two frames on.
         Game().Run(2);
-        ASSERT_NE(Game().RunUntil([&] { return play->IsControlEnabled(); }), 0u);
+        EXPECT_NE(Game().RunUntil([&] { return play->IsControlEnabled(); }), 0u);
+        return play;
+    }
 
+    // From the opening screen of the stage: A, the play stage, A in the operation phase, the
+    // main ball steered onto the goal, and the result screen once the clear has faded out.
+    void PlayAndClear(unsigned stage) {
+        const auto play = StartRun(stage);
+        ASSERT_TRUE(play);
         const auto ball = Find<Player>(*play);
         const auto goal = Find<GoalObject>(*play);
         ASSERT_TRUE(ball && goal);
@@ -167,6 +177,49 @@ TEST_F(ArcadeRun, FromTheMenuThroughEveryStageToTheTitle) {
     EXPECT_EQ(asked,
               (std::vector<std::wstring>{L"ToMenu", L"ToGameOpening", L"ToGame,1", L"ToResult,1,t,0",
                                          L"ToGameOpening,2", L"ToGame,2", L"ToResult,2,t,0", L"ToTitle"}));
+}
+
+// The run times out in the frame the main ball touches the goal: the ball was put on it just
+// before. The time-out takes the stage back to the operation phase and starts its music; the goal
+// contact comes later in that frame, so no miss is counted and the clear follows the ball's shrink.
+// The play stage's loops stop when the result screen replaces it, and the next play stage plays
+// one copy of its music.
+TEST_F(ArcadeRun, AGoalTouchedAsTheRunTimesOutClearsAndLeavesNoMusicPlaying) {
+    ASSERT_NO_FATAL_FAILURE(ChooseArcade());
+    {
+        // Held here only while the run lasts, so the stage goes when the scene lets go of it.
+        const auto play = StartRun(1);
+        ASSERT_TRUE(play);
+        const auto ball = Find<Player>(*play);
+        const auto goal = Find<GoalObject>(*play);
+        ASSERT_TRUE(ball && goal);
+        // Frames of the idle run until the next one takes its clock past the limit.
+        ASSERT_NE(Game().RunUntil([&] { return play->GetPhaseTime() + PhaseClock::Step > PhaseClock::Limit; },
+                                  2000),
+                  0u);
+        ASSERT_EQ(play->GetStateName(), PhaseName::ExecutionPhaseState);
+        const auto transform = ball->GetComponent<Transform>();
+        const Vector3 onGoal = goal->GetComponent<Transform>()->GetPosition();
+        transform->SetPosition(Vector3(onGoal.x, transform->GetPosition().y, onGoal.z));
+        Game().Run(1);
+        ASSERT_EQ(play->GetStateName(), PhaseName::OperationPhaseState);
+        ASSERT_EQ(ball->GetStateName(), L"GoalState");
+        Game().Run(1);
+        EXPECT_EQ(play->GetMissCount(), 0);
+    }
+
+    ASSERT_NE(RunUntilActive<ResultStage>(), 0u);
+    EXPECT_EQ(Active<ResultStage>()->GetMissCount(), 0);
+    EXPECT_EQ(Game().SceneMessages().back().rfind(L"ToResult,1,", 0), 0u);
+    EXPECT_EQ(Game().LoopsPlaying(), std::vector<std::wstring>{});
+
+    ASSERT_NO_FATAL_FAILURE(LeaveResult());
+    ASSERT_TRUE(Active<GameOpeningStage>());
+    EXPECT_EQ(Game().LoopsPlaying(), std::vector<std::wstring>{L"D_BGM_WAV"});
+    PressA();
+    ASSERT_NE(RunUntilActive<GameStage>(), 0u);
+    EXPECT_EQ(Active<GameStage>()->GetStageNumber(), 2u);
+    EXPECT_EQ(Game().LoopsPlaying(), std::vector<std::wstring>{L"D_BGM_WAV"});
 }
 
 } // namespace

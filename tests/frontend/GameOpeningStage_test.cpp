@@ -119,6 +119,20 @@ TEST_F(OpeningScreen, TheMusicPlaysUntilTheScreenGoes) {
     EXPECT_EQ(Heard(L"stop D_BGM_WAV"), 1);
 }
 
+TEST_F(OpeningScreen, AClearOrAFailureAskedOfTheScreenDoesNothing) {
+    StartGame({1, 2});
+    m_Scene->m_HoldPlay = true;
+    const auto opening = OpenStage(GameMode::ArcadeMode, 2);
+    ASSERT_TRUE(opening);
+    // The screen has no phases to change.
+    opening->GoStageClear();
+    opening->GoStageFailed();
+    Run(60);
+    EXPECT_EQ(opening->GetStateName(), PhaseName::NotStarted);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(Active<GameOpeningStage>(), opening);
+}
+
 TEST_F(OpeningScreen, TheCameraCirclesTheFieldsCentre) {
     StartGame({1, 2});
     const auto opening = OpenStage(GameMode::ArcadeMode, 2);

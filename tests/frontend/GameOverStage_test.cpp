@@ -3,7 +3,8 @@
 
 #include "frontend/GameOverStage.h"
 
-#include "frontend/TitleStage.h"
+#include "game/GameStage.h"
+#include "game/GameVocabulary.h"
 #include "tests/frontend/ScreenTestSupport.h"
 
 namespace tessera {
@@ -47,10 +48,8 @@ TEST_F(GameOverScreen, APlaysTheStageAgainSilentlyAndStartGoesToTheTitle) {
         {L"ToGameOver,7", platform::PadButton::A, {L"ToGame,7"}, {}},
         {L"ToGameOver", platform::PadButton::A, {L"ToGame,0"}, {}},
         {L"ToGameOver,7", platform::PadButton::Start, {L"ToTitle"}, {L"start SELECT_WAV"}},
-        {L"ToGameOver,7",
-         platform::PadButton::A | platform::PadButton::Start,
-         {L"ToGame,7", L"ToTitle"},
-         {L"start SELECT_WAV"}},
+        // Together: A comes first, and START is not heard in that frame.
+        {L"ToGameOver,7", platform::PadButton::A | platform::PadButton::Start, {L"ToGame,7"}, {}},
         {L"ToGameOver,7", platform::PadButton::B | platform::PadButton::LeftShoulder, {}, {}},
     };
     m_Scene->m_HoldPlay = true;
@@ -64,16 +63,17 @@ TEST_F(GameOverScreen, APlaysTheStageAgainSilentlyAndStartGoesToTheTitle) {
     }
 }
 
-TEST_F(GameOverScreen, AAndStartInOneFrameEndOnTheTitle) {
+TEST_F(GameOverScreen, AAndStartInOneFramePlayTheStageAgainAndNothingElse) {
+    m_Scene->Mode = GameMode::ArcadeMode;
     Open<GameOverStage>(L"ToGameOver,7");
     m_Scene->m_Opened.clear();
-    m_Scene->m_HoldPlay = true;
     Step(Press(platform::PadButton::A | platform::PadButton::Start));
     Step();
-    ASSERT_FALSE(m_Scene->m_Opened.empty());
-    EXPECT_EQ(m_Scene->m_Opened.front(), L"Game 7");
-    EXPECT_EQ(m_Scene->m_Opened.back(), L"Title");
-    EXPECT_TRUE(Active<TitleStage>());
+    EXPECT_EQ(m_Scene->m_Opened, std::vector<std::wstring>{L"Game 7"});
+    EXPECT_TRUE(Active<GameStage>());
+    Run(3);
+    EXPECT_TRUE(Active<GameStage>());
+    EXPECT_EQ(Game().LoopsPlaying(), std::vector<std::wstring>{L"D_BGM_WAV"});
 }
 
 TEST_F(GameOverScreen, AButtonHeldWhileTheScreenIsBuiltDoesNothingUntilPressedAgain) {

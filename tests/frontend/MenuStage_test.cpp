@@ -4,12 +4,17 @@
 #include "frontend/MenuStage.h"
 
 #include "framework/App.h"
+#include "framework/AudioResource.h"
 #include "framework/Event.h"
 #include "frontend/ModeSelectUI.h"
 #include "frontend/Scene.h"
 #include "game/FadePanel.h"
 #include "game/GameVocabulary.h"
+#include "game/PauseSelectUI.h"
 #include "platform/Pads.h"
+#include "platform/TextConv.h"
+#include "render/Sprite.h"
+#include "render/TextureResource.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +162,44 @@ TEST(ModeCursor, TheBlinkAlphaStaysWithinZeroAndOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
         EXPECT_NEAR(ModeSelectUI::BlinkAlpha(c.period, c.t), c.alpha, 1e-5f);
+    }
+}
+
+// The mode menu's cursor and the pause's blink alike, as drawn: the slow blink of one second, and
+// twenty times faster after "Flashing", whose second half would dip to about -5.7 at 60 frames a
+// second.
+TEST(MenuCursors, BothBlinkWithinZeroAndOne) {
+    const struct {
+        const char* name;
+        bool flashing;
+        int frames;
+        float alpha;
+    } cases[] = {
+        {"slow, a quarter in", false, 15, 0.5f},       {"slow, past the half", false, 36, 0.6f},
+        {"slow, three quarters in", false, 45, 0.75f}, {"fast, a third in", true, 1, 1.0f / 3.0f},
+        {"fast, in its second half", true, 2, 0.0f},   {"fast, starting again", true, 3, 1.0f},
+    };
+    HeadlessGame game;
+    const auto& app = App::GetApp();
+    const std::wstring media = app->GetRelativeDataDirectory();
+    app->RegisterTextureResource(L"MODEICON_TX", media + L"Texture\\ModeIcon.png", L"WIC");
+    app->RegisterAudioResource(L"STAGESELECT_WAV", media + L"Sounds\\StageSelect.wav");
+    app->RegisterAudioResource(L"STAGELIMIT_WAV", media + L"Sounds\\StageLimit.wav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stage = game.MakeStage();
+        const std::shared_ptr<GameObject> cursors[] = {stage->CreateGameObject<ModeSelectUI>(),
+                                                       stage->CreateGameObject<PauseSelectUI>()};
+        for (const auto& cursor : cursors) {
+            if (c.flashing) {
+                QueueEvent(0.0f, cursor, cursor, ObjectMessage::Flashing);
+            }
+        }
+        game.Run(c.frames);
+        for (const auto& cursor : cursors) {
+            SCOPED_TRACE(platform::WideToUtf8(ClassName(*cursor)));
+            EXPECT_NEAR(cursor->GetComponent<Sprite>()->GetVertices()[0].color.a, c.alpha, 1e-3f);
+        }
     }
 }
 

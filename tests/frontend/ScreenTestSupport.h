@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -93,7 +92,7 @@ protected:
     // Writes the plain stage files of the numbers, then makes the game scene, whose title stage
     // registers what every later screen shares, and the play stage's keys, which are there before
     // any screen after play.
-    void StartGame(std::initializer_list<unsigned> stages) {
+    void StartGame(const std::vector<unsigned>& stages) {
         // The shipped stages stay out: the scan is to find the named ones only.
         std::filesystem::remove_all(m_Game->GetMediaFolder() / "GameStage");
         for (unsigned stage : stages) {

@@ -5,6 +5,7 @@
 #include "frontend/StageSelectStage.h"
 
 #include "game/FadePanel.h"
+#include "game/GameVocabulary.h"
 #include "render/Sprite.h"
 #include "render/TextureResource.h"
 #include "tests/frontend/ScreenTestSupport.h"
@@ -137,6 +138,46 @@ TEST_F(StageSelectScreen, AStartsOnlyAStageThatExists) {
     Step(Press(platform::PadButton::A));
     EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToGameOpening,4"});
     EXPECT_EQ(Sounds(), (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
+}
+
+TEST_F(StageSelectScreen, WithNoStageFileOrOneOnlyStartLeavesAStageThatIsMissing) {
+    const struct {
+        const char* name;
+        std::vector<unsigned> stages;
+        float right; // the right arrow's shade on stage 1; the left one is grey there
+        std::int32_t afterRight;
+        std::vector<std::wstring> onA;
+    } cases[] = {
+        // The scan keeps 20 as the last stage when it finds none: every number up to it can be
+        // chosen, and none can be played.
+        {"no stage file", {}, 1.0f, 2, {}},
+        {"one stage file", {1}, 0.2f, 1, {L"ToGameOpening,1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Scene.reset();
+        m_Game.reset();
+        m_Game = std::make_unique<testing::GameDriver>(GameOptions());
+        StartGame(c.stages);
+        m_Scene->Mode = GameMode::SelectMode;
+        const auto screen = Select(1);
+        EXPECT_EQ(ArrowShade<LeftSprite>(), 0.2f);
+        EXPECT_EQ(ArrowShade<RightSprite>(), c.right);
+        Push(Stick(Full, 0));
+        EXPECT_EQ(screen->GetSelected(), c.afterRight);
+        EXPECT_EQ(StepSounds(), c.afterRight == 1 ? 0 : 1);
+        EXPECT_EQ(ScreenShot(), c.stages.empty() ? L"STAGE_NULL_TX" : L"STAGE_1_TX");
+        Push(Stick(FullBack, 0));
+        Forget();
+        Step(Press(platform::PadButton::A));
+        EXPECT_EQ(Posted(), c.onA);
+        EXPECT_EQ(Heard(L"start SELECT_WAV"), c.onA.empty() ? 0 : 1);
+        // START leaves from any stage, also one without a file.
+        Select(c.afterRight);
+        Step(Press(platform::PadButton::Start));
+        EXPECT_EQ(Posted(), std::vector<std::wstring>{L"ToMenu"});
+        EXPECT_EQ(Sounds(), (std::vector<std::wstring>{L"start SELECT_WAV", L"stop SELECTBGM_WAV"}));
+    }
 }
 
 TEST_F(StageSelectScreen, StartGoesBackToTheMenuAfterWhatAHasDone) {

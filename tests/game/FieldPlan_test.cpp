@@ -182,6 +182,22 @@ TEST(FieldPlan, WindowsLineEndsAndAByteOrderMarkReadTheSame) {
     }
 }
 
+TEST(FieldPlan, OneCarriageReturnEndsALineAndASecondIsPartOfTheLastCell) {
+    const struct {
+        const wchar_t* line;
+        Entries entries;
+    } cases[] = {
+        {L"0,floor,floor", {Box(V(2, 1, 1), V(2.5f, 0, 0)), Manager()}},
+        {L"0,floor,floor\r", {Box(V(2, 1, 1), V(2.5f, 0, 0)), Manager()}},
+        // The second CR is part of the last cell, and "floor\r" is no floor.
+        {L"0,floor,floor\r\r", {Box(V(1, 1, 1), V(2, 0, 0)), Manager()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.line));
+        EXPECT_EQ(ParseStageField({c.line}, L"f.csv", 16).entries, c.entries);
+    }
+}
+
 TEST(FieldPlan, BadFilesThrowWithTheirPlace) {
     const std::wstring function = L"\r\nGameStage::CreateCSVField()";
     const std::wstring missing = Stage("GameStage_404.csv");

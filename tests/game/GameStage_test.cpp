@@ -232,22 +232,54 @@ TEST_F(GameStagePause, StartFreezesThePlayersAndThePhaseClockAndStopsTheMusic) {
 
 TEST_F(GameStagePause, ResumeRestoresTheMusicOfThePhaseAndTheFlags) {
     const struct {
+        const char* field;
         std::uint16_t before; // the buttons that bring the phase
+        bool afterBanner;     // paused once the phase's banner has let go
         const wchar_t* phase;
         SoundList music;
     } cases[] = {
-        {0, PhaseName::OperationPhaseState, {L"+D_BGM_WAV 255 0.50"}},
-        {A, PhaseName::RecordingState, {L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}},
+        {testing::kOneAlterStage, 0, false, PhaseName::OperationPhaseState, {L"+D_BGM_WAV 255 0.50"}},
+        {testing::kOneAlterStage,
+         A,
+         false,
+         PhaseName::RecordingState,
+         {L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}},
+        {testing::kNoAlterStage,
+         A,
+         true,
+         PhaseName::ExecutionPhaseState,
+         {L"+EXECUTION_WAV 255 0.60", L"-OPERATION_WAV"}},
+    };
+    // The time digits as a number of hundredths; -1 while they are hidden.
+    const auto digits = [&] {
+        int hundredths = 0;
+        for (const wchar_t* key : {SharedKey::TimeNumber_10, SharedKey::TimeNumber_1,
+                                   SharedKey::TimeNumber_01, SharedKey::TimeNumber_001}) {
+            const auto digit = m_Stage->GetSharedGameObject<NumberSprite>(key);
+            if (!digit->IsDrawEnabled()) {
+                return -1;
+            }
+            hundredths = hundredths * 10 + digit->Digit;
+        }
+        return hundredths;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::WideToUtf8(c.phase));
-        Play(testing::kOneAlterStage);
+        Play(c.field);
         const auto player = AddProbe(GroupName::Players);
         Run(60);
         Step(c.before);
+        if (c.afterBanner) {
+            WaitOutBanner();
+            Run(30);
+        }
+        const float stopped = m_Stage->GetPhaseTime();
+        const int shown = digits();
         Step(Start);
         Run(40);
-        const float clock = m_Stage->GetPhaseTime();
+        // Nothing moved while paused.
+        EXPECT_EQ(m_Stage->GetPhaseTime(), stopped);
+        EXPECT_EQ(digits(), shown);
         ForgetSounds();
         // The cursor starts on "Resume".
         Step(A);
@@ -261,11 +293,23 @@ TEST_F(GameStagePause, ResumeRestoresTheMusicOfThePhaseAndTheFlags) {
         Step();
         EXPECT_TRUE(m_Stage->IsControlEnabled());
         EXPECT_EQ(Phase(), c.phase);
-        if (c.phase == PhaseName::RecordingState) {
+        if (c.phase != PhaseName::OperationPhaseState) {
             // The clock goes on where it stood.
-            EXPECT_EQ(m_Stage->GetPhaseTime(), clock + 1.0f / 60.0f);
+            EXPECT_EQ(m_Stage->GetPhaseTime(), stopped + 1.0f / 60.0f);
+        }
+        if (c.phase == PhaseName::ExecutionPhaseState) {
+            // And so do the digits: a frame on from what they showed when the pause opened.
+            EXPECT_GT(shown, 0);
+            EXPECT_GE(digits() - shown, 1);
+            EXPECT_LE(digits() - shown, 2);
+        } else {
+            EXPECT_EQ(digits(), -1);
         }
         EXPECT_EQ(FramesUntil([&] { return Panel()->Color.a == 0.0f; }), 37);
+        // The music of the phase was started once.
+        for (const auto& sound : Sounds()) {
+            EXPECT_NE(sound, c.music.front());
+        }
     }
 }
 

@@ -7,10 +7,12 @@
 #include "framework/GameObjectGroup.h"
 #include "game/AuraVertexCylinder.h"
 #include "game/Bullet.h"
+#include "game/FixedBox.h"
 #include "game/MultiSpark.h"
 #include "game/PushEffect.h"
 #include "game/ScorePointEffect.h"
 #include "game/ScoreUpItem.h"
+#include "physics/Collision.h"
 #include "physics/CollisionSphere.h"
 #include "render/BasicPNTDraw.h"
 #include "render/DeviceResources.h"
@@ -180,6 +182,39 @@ TEST_F(GoalAndItems, AnItemTouchedTwiceCountsOnce) {
     Play("0,floor\n1,shot:2:0:0:1,0,score,0,shot:-2:0:0:1\n");
     Run(200);
     EXPECT_EQ(InPlay(), (std::vector<bool>{false}));
+    EXPECT_EQ(m_Scene->ItemCount, 1u);
+    EXPECT_EQ(std::count(m_Sounds.begin(), m_Sounds.end(), L"SCOREUP_WAV"), 1);
+}
+
+TEST_F(GoalAndItems, ABulletThatMeetsAnItemCollectsItAndEndsThere) {
+    // The shooter's first bullet meets the item two units on; a block stands two units behind it.
+    Play("0,floor,floor,floor,floor,floor\n1,shot:2:0:0:1,0,score,0,floor\n");
+    const auto item = One<ScoreUpItem>();
+    std::shared_ptr<Bullet> bullet;
+    std::uint32_t collected = 0;
+    std::uint32_t ended = 0;
+    bool blockHit = false;
+    // The presser late-updates after the item and before every bullet, so it sees what the
+    // bullet's collider found unless the item has cleared it.
+    m_Presser->m_OnLate = [&] {
+        if (!bullet) {
+            const auto bullets = All<Bullet>();
+            bullet = bullets.empty() ? nullptr : bullets.front();
+        }
+        if (!bullet) {
+            return;
+        }
+        collected = collected == 0 && !item->IsUpdateEnabled() ? Frame() : collected;
+        ended = ended == 0 && !bullet->IsUpdateEnabled() ? Frame() : ended;
+        blockHit = blockHit ||
+                   std::dynamic_pointer_cast<FixedBox>(bullet->GetComponent<Collision>()->GetHitObject());
+    };
+    // Time for the bullet to reach the block had it flown on.
+    Run(150);
+    ASSERT_NE(collected, 0u);
+    EXPECT_EQ(ended, collected);
+    EXPECT_LT(bullet->GetComponent<Transform>()->GetPosition().x, 4.0f);
+    EXPECT_FALSE(blockHit);
     EXPECT_EQ(m_Scene->ItemCount, 1u);
     EXPECT_EQ(std::count(m_Sounds.begin(), m_Sounds.end(), L"SCOREUP_WAV"), 1);
 }

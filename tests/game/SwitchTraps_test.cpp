@@ -24,6 +24,10 @@ namespace {
 const char* const kOneSwitch = "0,floor,piston:false:01,lift:0:3:0:2:false:01,floor,floor\n"
                                "1,switch:01,0,0,goast:false:01,0\n";
 
+// The same field with every trap switched on.
+const char* const kOneSwitchOn = "0,floor,piston:true:01,lift:0:3:0:2:true:01,floor,floor\n"
+                                 "1,switch:01,0,0,goast:true:01,0\n";
+
 // What a press shows, frame by frame.
 struct Sample {
     float liftY = 0.0f;
@@ -79,6 +83,31 @@ TEST_F(SwitchTraps, AStageStartsTheOffTrapsAwayFromTheirCells) {
     }
     EXPECT_EQ(passable, 44);
     EXPECT_EQ(Read(), (Sample{liftStart - 3.0f, pistonStart - 1.0f, 1e-7f, false}));
+}
+
+TEST_F(SwitchTraps, AStageStartsTheOnTrapsWithTheirOnMoveAndAPressBringsThemBack) {
+    Play(kOneSwitchOn);
+    const float liftStart = One<LiftTrap>()->GetPosition().y;
+    const float pistonStart = One<PistonTrap>()->GetPosition().y;
+    // The lift rises by its vector over its two seconds and the piston by one unit over one; the
+    // ghost block stays whole and solid all along.
+    std::vector<Sample> samples;
+    for (int frame = 1; frame <= 150; ++frame) {
+        Step();
+        samples.push_back(Read());
+    }
+    EXPECT_GT(samples[59].liftY, liftStart + 1.0f);
+    EXPECT_LT(samples[59].liftY, liftStart + 2.0f);
+    for (const Sample& s : samples) {
+        EXPECT_EQ(s.ghostScale, 1.0f);
+        EXPECT_TRUE(s.ghostSolid);
+    }
+    EXPECT_EQ(samples.back(), (Sample{liftStart + 3.0f, pistonStart + 1.0f, 1.0f, true}));
+    for (const auto& trap : All<TrapObject>()) {
+        EXPECT_TRUE(trap->GetSignal());
+    }
+    // A press turns them off: back to their cells, the ghost block gone.
+    EXPECT_EQ(PressAndWatch(true, 150).back(), (Sample{liftStart, pistonStart, 1e-7f, false}));
 }
 
 TEST_F(SwitchTraps, APressMovesTheTrapsTwoOrThreeFramesLaterAndTheReleaseUndoesIt) {

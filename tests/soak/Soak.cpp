@@ -18,7 +18,6 @@
 // The resident set swings by tens of megabytes as fields are built and freed, so it only is
 // reported. Every stage left must be freed.
 
-#include "frontend/GameOverStage.h"
 #include "frontend/MenuStage.h"
 #include "frontend/ResultStage.h"
 #include "frontend/Scene.h"
@@ -323,8 +322,8 @@ struct Soak {
 
     // Whether pad 0 stays idle this frame: in the frame before the soak posts a screen message,
     // so the result screen posts none of its own that the soak's would meet in one delivery (the
-    // play stage the first built would be gone at once, its music playing on), and in the frame
-    // it posts it, in which the new screen runs its first update.
+    // play stage the first built would be gone at once), and in the frame it posts it, in which
+    // the new screen runs its first update.
     bool HoldsPadIdle(std::uint64_t frame) const {
         return (plan == Plan::PauseScreen || plan == Plan::GameOverScreen) &&
                frame - enteredFrame + 1 >= kPostAfter;
@@ -442,13 +441,7 @@ int Run(const Options& options) {
             soak.Enter(active, *scene, frame);
             const bool idle = soak.HoldsPadIdle(frame);
             soak.Act(*active, *scene, frame);
-            PadInput input = pad.Next(soak.Aim(*active, *scene));
-            // The game-over screen posts a message for A and another for START in the same frame;
-            // the play stage the first builds would be gone at once, its music still playing. No
-            // screen of the game leads there, so the soak does not press the two together on it.
-            if (dynamic_cast<const GameOverStage*>(active.get()) && (input.buttons & A) != 0) {
-                input.buttons = static_cast<std::uint16_t>(input.buttons & ~Start);
-            }
+            const PadInput input = pad.Next(soak.Aim(*active, *scene));
             game.Step(idle ? PadInput{} : input);
             platform::RenderAudio(kAudioFramesPerStep);
             ++frame;

@@ -2,10 +2,13 @@
 
 #include "framework/GameObject.h"
 #include "game/GameStage.h"
+#include "platform/Audio.h"
 #include "platform/TextConv.h"
 
 #include <algorithm>
+#include <map>
 #include <typeinfo>
+#include <utility>
 
 namespace tessera::testing {
 
@@ -201,6 +204,23 @@ std::optional<SoundRequest> GameDriver::FirstStart(const std::wstring& key) cons
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::wstring> GameDriver::LoopsPlaying() const {
+    std::map<std::pair<std::uint64_t, std::wstring>, bool> looping;
+    for (const auto& record : m_Sounds) {
+        const SoundRequest& r = record.request;
+        looping[{r.source, r.key}] =
+            r.kind == SoundRequest::Kind::Start && r.loopCount == platform::kLoopInfinite;
+    }
+    std::vector<std::wstring> keys;
+    for (const auto& [voice, on] : looping) {
+        if (on) {
+            keys.push_back(voice.second);
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 std::wstring GameDriver::StageAt(std::uint32_t frame) const {

@@ -21,7 +21,8 @@
 //               delivery, with its text, delay and receiver class; scene messages are marked.
 //               Messages posted while the scene itself is made (inside StartGame) come before
 //               the driver watches the scene's queue and are not seen.
-//   Sounds()    every sound a component started or stopped: key, loop count, volume.
+//   Sounds()    every sound a component started or stopped: key, loop count, volume, the
+//               component's number.
 //   Frames()    after every frame, the active stage's class and its phase name.
 //
 // Phase names: a stage class with phases tells its name through a reader registered in
@@ -136,6 +137,11 @@ public:
     bool Started(const std::wstring& key, std::uint32_t frame) const;
     // The first start of the key; empty when it never started.
     std::optional<SoundRequest> FirstStart(const std::wstring& key) const;
+    // The endless sounds (loop count 255) playing now by the sound log, sorted, one entry per copy:
+    // started endless on a component, and since then neither stopped there nor started there with
+    // a count that ends. A component released with a loop on leaves it playing, so its copy stays
+    // in the list.
+    std::vector<std::wstring> LoopsPlaying() const;
     // The stage that ran the frame, and its phase; "" for frames not run.
     std::wstring StageAt(std::uint32_t frame) const;
     std::wstring PhaseAt(std::uint32_t frame) const;
