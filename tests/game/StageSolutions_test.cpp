@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace tessera {
 namespace {
 
@@ -20,26 +17,6 @@ using testing::ShippedStage;
 
 // One execution lasts at most 30 s of enabled control.
 constexpr std::uint32_t kExecutionLimit = 1800;
-
-testing::Solution SolutionOf(const ShippedStage& stage) {
-    const auto path =
-        std::filesystem::path(MORROWGATE_SOURCE_DIR) / "tests" / "game" / "solutions" / (stage.name + ".txt");
-    std::ifstream in(path);
-    if (!in) {
-        throw std::runtime_error("no solution " + path.string());
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return testing::ParseSolution(text.str());
-}
-
-std::string Log(const testing::SolutionOutcome& outcome) {
-    std::string text;
-    for (const auto& line : outcome.log) {
-        text += line + "\n";
-    }
-    return text;
-}
 
 // Stages whose puzzle needs the alters: every arcade stage from 3 on and every trial stage.
 bool NeedsAlters(const ShippedStage& stage) {
@@ -61,12 +38,12 @@ class StageSolution : public ::testing::TestWithParam<ShippedStage> {};
 
 TEST_P(StageSolution, ClearsTheStageWithoutAMiss) {
     const ShippedStage& stage = GetParam();
-    const testing::Solution solution = SolutionOf(stage);
+    const testing::Solution solution = testing::ReadCommittedSolution(stage.name);
     testing::GameDriver game;
     const auto outcome = testing::PlaySolution(game, solution, {stage.mode, stage.number});
-    ASSERT_TRUE(outcome.cleared) << Log(outcome);
-    EXPECT_EQ(outcome.failures, 0) << Log(outcome);
-    EXPECT_LE(outcome.executionFrames, kExecutionLimit) << Log(outcome);
+    ASSERT_TRUE(outcome.cleared) << testing::LogText(outcome);
+    EXPECT_EQ(outcome.failures, 0) << testing::LogText(outcome);
+    EXPECT_LE(outcome.executionUpdates, kExecutionLimit) << testing::LogText(outcome);
     std::vector<std::wstring> parts;
     Tokenize(parts, outcome.result, L',');
     ASSERT_EQ(parts.size(), 4u) << platform::WideToUtf8(outcome.result);
@@ -78,15 +55,15 @@ class StagePuzzle : public ::testing::TestWithParam<ShippedStage> {};
 
 TEST_P(StagePuzzle, TheMainRunAloneDoesNotReachTheGoal) {
     const ShippedStage& stage = GetParam();
-    const testing::Solution solution = SolutionOf(stage);
+    const testing::Solution solution = testing::ReadCommittedSolution(stage.name);
     testing::GameDriver game;
     testing::SolutionOptions options{stage.mode, stage.number};
     options.withAlters = false;
     // The run ends by a fall, a bullet or the time; one execution and its set-up is enough.
-    options.frameLimit = 600 + kExecutionLimit + 60;
+    options.updateLimit = 600 + kExecutionLimit + 60;
     const auto outcome = testing::PlaySolution(game, solution, options);
-    EXPECT_FALSE(outcome.cleared) << Log(outcome);
-    EXPECT_GT(outcome.executionFrames, 0u) << Log(outcome);
+    EXPECT_FALSE(outcome.cleared) << testing::LogText(outcome);
+    EXPECT_GT(outcome.executionUpdates, 0u) << testing::LogText(outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stage, StageSolution, ::testing::ValuesIn(testing::ShippedStages()),
