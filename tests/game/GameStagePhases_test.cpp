@@ -178,6 +178,18 @@ TEST_F(GameStagePhases, TheRunCountsUpInColourAndEndsByTimeOnThe1801stFrame) {
     EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}));
 }
 
+// tests/bench/run_length.sh times this music in the real game at other frame rates.
+TEST_F(GameStagePhases, ARunThatTimesOutKeepsItsMusicFor1924Updates) {
+    Play(testing::kNoAlterStage);
+    Step(A);
+    const std::uint32_t start = Game().GetFrame();
+    ASSERT_EQ(Game().FramesOfSound(L"EXECUTION_WAV"), std::vector<std::uint32_t>{start});
+    // The banner's two seconds, then 30 s on the run's clock.
+    const std::uint32_t stop = Game().RunUntil(
+        [&] { return !Game().FramesOfSound(L"EXECUTION_WAV", SoundRequest::Kind::Stop).empty(); }, 3000);
+    EXPECT_EQ(stop - start, 1924u);
+}
+
 TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {
     Play(testing::kNoAlterStage, 3);
     Run(60); // the opening fade-in is over
