@@ -43,6 +43,15 @@ void Mark(const char* what, ALuint source) {
     std::fflush(file);
 }
 
+using SourceCall = void (*)(ALuint);
+
+void CallAndMark(SourceCall real, const char* what, ALuint source) {
+    if (real) {
+        real(source);
+    }
+    Mark(what, source);
+}
+
 } // namespace
 
 extern "C" {
@@ -68,21 +77,13 @@ void alSourceQueueBuffers(ALuint source, ALsizei count, const ALuint* buffers) {
 }
 
 void alSourcePlay(ALuint source) {
-    using Function = void (*)(ALuint);
-    static const Function real = Real<Function>("alSourcePlay");
-    if (real) {
-        real(source);
-    }
-    Mark("play", source);
+    static const SourceCall real = Real<SourceCall>("alSourcePlay");
+    CallAndMark(real, "play", source);
 }
 
 void alSourceStop(ALuint source) {
-    using Function = void (*)(ALuint);
-    static const Function real = Real<Function>("alSourceStop");
-    if (real) {
-        real(source);
-    }
-    Mark("stop", source);
+    static const SourceCall real = Real<SourceCall>("alSourceStop");
+    CallAndMark(real, "stop", source);
 }
 
 void SDL_GL_SwapWindow(SDL_Window* window) {
