@@ -82,9 +82,10 @@ public:
     template <typename T, typename... Args> std::shared_ptr<T> AddScene(Args&&... args);
 
     StepTimer& GetStepTimer();
-    // The time record of the frame being run (written by the step timer before each update).
+    // The time record of the update being run (written by the step timer before each update).
     const FrameTime& GetFrameTime() const;
-    // The last step in seconds: at least 0.001, never above 0.1.
+    // The last update step in seconds: at least 0.001, never above 0.1; 0.0166666 on the game's
+    // fixed step.
     float GetFrameSeconds() const;
     InputState& GetInputState();
     AudioManagerPtr& GetAudioManager();

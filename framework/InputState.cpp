@@ -21,8 +21,12 @@ void InputState::PollGamepads() {
 }
 
 void InputState::PollGamepads(platform::PadSource& source) {
+    const bool carry = m_CarryEdges;
+    m_CarryEdges = false;
     for (int i = 0; i < PadCount; ++i) {
         GamepadState& pad = m_State[static_cast<std::size_t>(i)];
+        const std::uint16_t carriedPressed = carry ? pad.wPressedButtons : 0;
+        const std::uint16_t carriedReleased = carry ? pad.wReleasedButtons : 0;
         pad.wLastButtons = pad.state.buttons;
         platform::RawPadState read = pad.state;
         if (!source.ReadPad(i, read)) {
@@ -39,6 +43,11 @@ void InputState::PollGamepads(platform::PadSource& source) {
         pad.wChangedButtons = static_cast<std::uint16_t>(pad.wButtons ^ pad.wLastButtons);
         pad.wPressedButtons = static_cast<std::uint16_t>(pad.wChangedButtons & pad.wButtons);
         pad.wReleasedButtons = static_cast<std::uint16_t>(pad.wChangedButtons & ~pad.wButtons);
+        // A press and its release between two updates reach the next update both.
+        pad.wPressedButtons = static_cast<std::uint16_t>(pad.wPressedButtons | carriedPressed);
+        pad.wReleasedButtons = static_cast<std::uint16_t>(pad.wReleasedButtons | carriedReleased);
+        pad.wChangedButtons =
+            static_cast<std::uint16_t>(pad.wChangedButtons | carriedPressed | carriedReleased);
 
         ApplyDeadZone(pad.state.thumbLX, pad.state.thumbLY, LeftThumbDeadZone);
         pad.fThumbLX = StickToFloat(pad.state.thumbLX);
@@ -46,6 +55,14 @@ void InputState::PollGamepads(platform::PadSource& source) {
         ApplyDeadZone(pad.state.thumbRX, pad.state.thumbRY, RightThumbDeadZone);
         pad.fThumbRX = StickToFloat(pad.state.thumbRX);
         pad.fThumbRY = StickToFloat(pad.state.thumbRY);
+    }
+}
+
+void InputState::ClearEdges() {
+    for (GamepadState& pad : m_State) {
+        pad.wChangedButtons = 0;
+        pad.wPressedButtons = 0;
+        pad.wReleasedButtons = 0;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The game pads as the game reads them: four records refreshed once per frame, before the scene
-// update, with dead zones applied to the sticks and the buttons that went down this frame.
+// The game pads as the game reads them: four records refreshed once per drawn frame, before its
+// updates, with dead zones applied to the sticks and the buttons that went down since the last
+// poll. A drawn frame runs any number of updates; the frame hands each poll's edges to exactly one
+// of them (ClearEdges, CarryEdges).
 
 #include "platform/Pads.h"
 
@@ -37,9 +39,16 @@ public:
 
     InputState();
 
-    // Refreshes all four records from the process's pad source, or from the one given.
+    // Refreshes all four records from the process's pad source, or from the one given. Edges kept
+    // by CarryEdges are added to the new poll's.
     void PollGamepads();
     void PollGamepads(platform::PadSource& source);
+
+    // Empties the changed, pressed and released buttons of every pad; held buttons and sticks stay.
+    // Between two updates of one drawn frame: the first update has acted on the edges.
+    void ClearEdges();
+    // Keeps this poll's edges for the next: a drawn frame that ran no update must not lose a press.
+    void CarryEdges() { m_CarryEdges = true; }
 
     const std::vector<GamepadState>& GetGamepads() const { return m_State; }
 
@@ -48,6 +57,7 @@ public:
 
 private:
     std::vector<GamepadState> m_State = {};
+    bool m_CarryEdges = false;
 };
 
 } // namespace tessera

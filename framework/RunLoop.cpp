@@ -26,13 +26,22 @@ const platform::Window* BoxOwner(const platform::Window* window) {
 } // namespace
 
 void RunFrame(App& app, platform::PadSource& pads) {
-    app.GetInputState().PollGamepads(pads);
+    InputState& input = app.GetInputState();
+    input.PollGamepads(pads);
     StepTimer& timer = app.GetStepTimer();
-    timer.Advance([&app] {
+    int updates = 0;
+    timer.Advance([&app, &input, &updates] {
+        // One press acts once, however many updates the frame runs.
+        if (updates++ > 0) {
+            input.ClearEdges();
+        }
         if (const auto scene = app.GetSceneBase()) {
             scene->UpdateScene();
         }
     });
+    if (updates == 0) {
+        input.CarryEdges();
+    }
     // Never draw a scene that has not been updated once.
     if (timer.GetFrameCount() != 0) {
         if (const auto scene = app.GetSceneBase()) {
@@ -54,6 +63,7 @@ int MainLoop(const RunLoopServices& services) {
 
         App* const app = App::CreateApp(window, true, 960, 540, services.startup);
         app->SetFramePacing(services.framePacing);
+        app->GetStepTimer().SetFixedTimeStep(services.fixedStep);
         if (services.addScene) {
             services.addScene(*app);
         }

@@ -25,13 +25,20 @@ struct RunLoopServices {
     std::function<void(App&)> addScene = {};
     // Off in tests that run many frames: the 60 Hz wait of each present.
     bool framePacing = true;
+    // The step timer's fixed step at its 60 Hz target, so the game keeps wall-clock time at any
+    // frame rate. Off only in tests that pin the measured, variable step.
+    bool fixedStep = true;
     // Handed to App::CreateApp; the game leaves it unset.
     AppStartup startup = {};
 };
 
-// One frame of the game: polls the pads from the source, advances the step timer, which writes
-// the frame's time record and runs the scene's update once, then draws the scene and presents
-// it (never before the first update has run). Exceptions pass through.
+// One drawn frame of the game: polls the pads from the source, advances the step timer, which
+// runs as many updates as the elapsed time holds (on the fixed step 0 to 6 of 1/60 s, on the
+// variable step one of the measured length) and writes each update's time record before it, then
+// draws the scene and presents it (never before the first update has run). A button's pressed and
+// released edges reach exactly one update: the frame's later updates see them cleared, and a
+// frame that runs none carries them to the next poll. The sticks hold for all of its updates.
+// Exceptions pass through.
 void RunFrame(App& app, platform::PadSource& pads);
 
 // Runs the game until the window is gone. Returns the exit code: 0 after a normal quit, 1 after

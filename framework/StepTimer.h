@@ -1,7 +1,9 @@
 #pragma once
-// Measures the time between frames in 100 ns ticks and runs the frame's update through a
-// callback. The game runs it with a variable step: one update per advance, of measured length.
-// It writes the frame's time record before each update it runs.
+// Measures the time between drawn frames in 100 ns ticks and runs the updates it allows through a
+// callback. The game runs it with the fixed step: every update is one target step (166666 ticks,
+// 1/60 s truncated), and an advance runs as many as the elapsed time holds, the rest carried to the
+// next. The variable step (one update per advance, of measured length) is kept for tests that pin
+// it. It writes the time record before each update it runs.
 
 #include "framework/FrameTime.h"
 
@@ -17,8 +19,10 @@ public:
 
     StepTimer();
 
-    // Measures the time since the last advance and runs the update steps it allows: exactly one
-    // in the variable step. A long stall counts as a tenth of a second at most.
+    // Measures the time since the last advance and runs the update steps it allows: on the fixed
+    // step one per whole target step held (a step within a quarter of a millisecond of the target
+    // counts as one), on the variable step exactly one. A long stall counts as a tenth of a second
+    // at most: six steps of the target.
     void Advance(const std::function<void()>& update);
 
     std::uint64_t GetElapsedTicks() const { return m_elapsedTicks; }
@@ -30,7 +34,7 @@ public:
     // Seconds of the last step as everything that moves by time reads them: at least 0.001.
     float GetFrameSeconds() const { return m_frame.m_Seconds; }
 
-    // The fixed step stays off in the game; only tests switch it on.
+    // Off at construction; the run loop switches it on for the game.
     bool IsFixedTimeStep() const { return m_isFixedTimeStep; }
     void SetFixedTimeStep(bool fixed) { m_isFixedTimeStep = fixed; }
     std::uint64_t GetTargetElapsedTicks() const { return m_targetElapsedTicks; }

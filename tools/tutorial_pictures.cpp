@@ -48,7 +48,6 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,10 +80,10 @@ struct Play {
     std::vector<Shot> shots;
 };
 
-// The frame of a run's phase.
-Moment At(std::size_t run, const wchar_t* phase, int frame) {
+// The update of a run's phase.
+Moment At(std::size_t run, const wchar_t* phase, int update) {
     return [=](GameStage&, const testing::SolutionMoment& moment) {
-        return moment.run == run && moment.phase == phase && moment.phaseFrame == frame;
+        return moment.run == run && moment.phase == phase && moment.phaseUpdate == update;
     };
 }
 // The frame in which a recording's commands are all done, the recording about to end.
@@ -109,7 +108,7 @@ Moment Below(float height) {
 // A frame of the execution, from the frame given on, in which a bullet crosses the line x.
 Moment Crossing(int from, float x) {
     return [=](GameStage& stage, const testing::SolutionMoment& moment) {
-        if (moment.phase != PhaseName::ExecutionPhaseState || moment.phaseFrame < from) {
+        if (moment.phase != PhaseName::ExecutionPhaseState || moment.phaseUpdate < from) {
             return false;
         }
         for (const auto& object : stage.GetGameObjectVec()) {
@@ -150,22 +149,11 @@ const std::vector<Play>& Plays() {
     return plays;
 }
 
-std::filesystem::path SolutionFile(unsigned stage) {
-    return std::filesystem::path(MORROWGATE_SOURCE_DIR) / "tests" / "game" / "solutions" /
-           ("Tutorial_" + std::to_string(stage) + ".txt");
-}
-
 testing::Solution SolutionOf(const Play& play) {
     if (play.solution) {
         return testing::ParseSolution(play.solution);
     }
-    std::ifstream in(SolutionFile(play.stage));
-    if (!in) {
-        throw std::runtime_error("no solution " + SolutionFile(play.stage).string());
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return testing::ParseSolution(text.str());
+    return testing::ReadCommittedSolution("Tutorial_" + std::to_string(play.stage));
 }
 
 std::vector<std::uint8_t> Pixels(const Stage& stage) {
@@ -266,7 +254,7 @@ std::vector<std::uint8_t> FieldPicture(GameStage& stage, const Shot& shot,
 
 std::string Frame(const testing::SolutionMoment& moment) {
     return "r" + std::to_string(moment.run) + "-" + platform::WideToUtf8(moment.phase) + "-" +
-           std::to_string(moment.phaseFrame);
+           std::to_string(moment.phaseUpdate);
 }
 
 void TakePictures(const std::filesystem::path& folder, const Play& play, int every) {
@@ -275,7 +263,7 @@ void TakePictures(const std::filesystem::path& folder, const Play& play, int eve
     testing::SolutionOptions options{GameMode::TutorialMode, play.stage};
     options.watch = [&](GameStage& stage, const testing::SolutionMoment& moment) {
         if (every > 0) {
-            if (moment.phaseFrame % every == 0) {
+            if (moment.phaseUpdate % every == 0) {
                 Write(folder / ("tutorial" + std::to_string(play.stage) + "-" + Frame(moment) + ".ppm"),
                       Pixels(stage));
             }

@@ -1,5 +1,6 @@
 // The collision update of a stage-sized scene: 300 fixed blocks and 10 player-like balls rolling
-// over them, one frame at 1/60 s, in a headless game.
+// over them, one frame at 1/60 s, in a headless game on the game's fixed step (one update a
+// frame).
 
 #include "physics/CollisionObb.h"
 #include "physics/CollisionSphere.h"

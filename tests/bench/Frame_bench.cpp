@@ -11,7 +11,9 @@
 //
 // The run is scripted (pad 0's stick turns a quarter every second; on the play stage A starts and
 // ends each alter's recording and then starts the run; every frame is 1/60 s of game time), so
-// every run plays the same frames. It plays them twice: once as the game does, for the whole
+// every run plays the same frames. The step timer runs the game's fixed step: every frame is one
+// update of 1/60 s (the first of each run catches up on the time since the last, before anything
+// is measured). It plays them twice: once as the game does, for the whole
 // frame and the CPU figures, and once with the device finished at each part's end, so that each
 // part carries its own rasterizer work (the parts of that run add up to a little more than a frame
 // of the first).
@@ -579,6 +581,7 @@ int Run(const Options& options) {
         startup.moduleFilePath = platform::Utf8ToWide(MORROWGATE_BUILD_DIR "/morrowgate");
         App* app = App::CreateApp(window.get(), !options.nullDevice, 960, 540, startup);
         app->SetFramePacing(false);
+        app->GetStepTimer().SetFixedTimeStep(true);
         app->GetDeviceResources()->GetD3DDeviceContext()->SetLogging(false);
         const Setup setup = SetupFor(options.emptyStage, options.fixture);
         setup.makeScene(*app);

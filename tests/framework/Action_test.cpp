@@ -31,9 +31,11 @@ Quat4 Yaw(float radians) {
     return Quat4::FromEulerAngles(Vector3(0.0f, radians, 0.0f));
 }
 
-// A game object and its transform; the game's last frame measured a tenth of a second.
+// A game object and its transform; the game's last update measured a tenth of a second (the
+// variable step: these tests pin steps of measured length).
 class ActionTest : public testing::HeadlessGameTest {
 protected:
+    testing::HeadlessOptions GameOptions() const override { return {.variableStep = true}; }
     void SetUp() override {
         HeadlessGameTest::SetUp();
         m_Game->StepSeconds(0.1);
@@ -258,7 +260,7 @@ TEST_F(ActionTest, ALoopingRotateTrackTurnsHalfARoundEverySecond) {
 }
 
 TEST(ActionClock, ActionsAdvanceByTheApplicationsFrameTime) {
-    testing::HeadlessGame game;
+    testing::HeadlessGame game({.variableStep = true});
     const auto object = CreateObject<GameObject>(nullptr);
     auto move = object->AddComponent<MoveTo>();
     move->Configure(1.0f, Vector3(1.0f, 0.0f, 0.0f));

@@ -33,7 +33,7 @@ public:
 };
 
 TEST(FrameTime, TheRecordCountsTheGamesFramesAndTheirMeasuredLength) {
-    HeadlessGame game;
+    HeadlessGame game({.variableStep = true});
     const FrameTime& frame = game.GetApp().GetFrameTime();
     EXPECT_EQ(frame.m_Index, 0u);
     EXPECT_EQ(frame.m_Seconds, 0.001f);
@@ -54,7 +54,7 @@ TEST(FrameTime, TheRecordCountsTheGamesFramesAndTheirMeasuredLength) {
 }
 
 TEST(FrameTime, AFrameOfFiftyMillisecondsMovesEverythingByFiftyMilliseconds) {
-    HeadlessGame game;
+    HeadlessGame game({.variableStep = true});
     const auto stage = game.MakeStage<TestStage>();
     const auto body = stage->CreateGameObject<GameObject>();
     body->AddComponent<Rigidbody>()->SetVelocity(Vector3(2.0f, 0.0f, 0.0f));

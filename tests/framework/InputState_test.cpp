@@ -113,6 +113,41 @@ TEST(InputState, PressedAndReleasedEdges) {
     }
 }
 
+TEST(InputState, CarriedEdgesJoinTheNextPollAndClearedEdgesLeaveWhatIsHeld) {
+    platform::ScriptedPadSource pads;
+    InputState input;
+    // A goes down in a poll no update takes, then up as B goes down: the next poll has them all.
+    pads.SetPad(0, Buttons(A));
+    input.PollGamepads(pads);
+    input.CarryEdges();
+    pads.SetPad(0, Buttons(B));
+    input.PollGamepads(pads);
+    const GamepadState& pad = input.GetGamepads()[0];
+    EXPECT_EQ(pad.wButtons, B);
+    EXPECT_EQ(pad.wPressedButtons, A | B);
+    EXPECT_EQ(pad.wReleasedButtons, A);
+    EXPECT_EQ(pad.wChangedButtons, A | B);
+    // Without a carry the next poll has its own edges only.
+    input.PollGamepads(pads);
+    EXPECT_EQ(pad.wPressedButtons, 0);
+    EXPECT_EQ(pad.wReleasedButtons, 0);
+
+    // Cleared between two updates: no edge is left, the held buttons and the sticks stay.
+    RawPadState state = Sticks(20000, 0, 0, 0);
+    state.buttons = A | B;
+    pads.SetPad(0, state);
+    input.PollGamepads(pads);
+    EXPECT_EQ(pad.wPressedButtons, A);
+    input.ClearEdges();
+    EXPECT_EQ(pad.wButtons, A | B);
+    EXPECT_EQ(pad.wPressedButtons, 0);
+    EXPECT_EQ(pad.wChangedButtons, 0);
+    EXPECT_FLOAT_EQ(pad.fThumbLX, 20000.0f / 32767.0f);
+    // Held on, no new press.
+    input.PollGamepads(pads);
+    EXPECT_EQ(pad.wPressedButtons, 0);
+}
+
 TEST(InputState, DisconnectedPadKeepsItsLastValues) {
     platform::ScriptedPadSource pads;
     RawPadState state = Sticks(20000, 0, 0, 0);

@@ -43,17 +43,25 @@ public:
         }
     }
     void DrawScene() override {
-        // Never drawn before its first update.
-        EXPECT_EQ(m_Draws, m_Updates - 1);
+        // Never drawn before its first update; on the variable step, once after each update.
+        EXPECT_GE(m_Updates, 1);
+        if (m_OneUpdateADraw) {
+            EXPECT_EQ(m_Draws, m_Updates - 1);
+        }
         ++m_Draws;
+        if (m_OnDraw) {
+            m_OnDraw(m_Draws);
+        }
     }
 
+    bool m_OneUpdateADraw = true;
     int m_Updates = 0;
     int m_Draws = 0;
     std::vector<float> m_FrameSeconds;
     std::vector<std::uint16_t> m_Pad0Pressed;
     std::vector<std::uint64_t> m_Presents;
     std::function<void(int)> m_OnUpdate;
+    std::function<void(int)> m_OnDraw;
 };
 
 // Runs the loop on a scripted window, pads and clock, with the error box caught by a hook.
@@ -76,12 +84,15 @@ protected:
         fs::remove_all(m_Root);
     }
 
-    // Runs until the window closes; every update moves the clock on by a 60 Hz frame.
-    int Run(const std::function<void(ProbeScene&)>& prepare = {}) {
+    // Runs until the window closes; every update moves the clock on by a 60 Hz frame. The
+    // timer's variable step unless told otherwise: most of these tests script the measured length
+    // of each update.
+    int Run(const std::function<void(ProbeScene&)>& prepare = {}, bool fixedStep = false) {
         RunLoopServices services;
         services.window = &m_Window;
         services.pads = &m_Pads;
         services.framePacing = false;
+        services.fixedStep = fixedStep;
         services.startup.moduleFilePath = platform::Utf8ToWide((m_Root / "morrowgate").string());
         services.addScene = [&](App& app) {
             auto scene = app.AddScene<ProbeScene>();
@@ -235,6 +246,75 @@ TEST_F(RunLoopTest, EachUpdateReadsTheRecordOfItsOwnFrame) {
     });
     EXPECT_EQ(indices, (std::vector<std::uint32_t>{1, 2, 3}));
     EXPECT_EQ(seconds, (std::vector<float>{0.001f, 0.05f, 0.05f}));
+}
+
+TEST_F(RunLoopTest, TheGamesLoopRunsTheWholeStepsEachFrameHoldsAndHandsEachEdgeToOneUpdate) {
+    using platform::PadButton::A;
+    constexpr std::int64_t step = 166'666;
+    // Each drawn frame comes `ticks` after the last one with pad 0 as given; the first comes one
+    // step after the scene was made. Per update: what it saw pressed and released.
+    struct Frame {
+        const char* name;
+        std::int64_t ticks;
+        std::uint16_t buttons;
+        std::vector<std::uint16_t> pressed;
+        std::vector<std::uint16_t> released;
+    };
+    const std::vector<Frame> frames = {
+        {"the first step", step, 0, {0}, {0}},
+        {"A goes down in a frame of three steps", 3 * step, A, {A, 0, 0}, {0, 0, 0}},
+        {"held through a frame a quarter millisecond short of a step", step - 2'499, A, {0}, {0}},
+        {"up in a frame 0.2 ms later: no update", 2'000, 0, {}, {}},
+        {"the release reaches the next update", step, 0, {0}, {A}},
+        {"down in a frame 0.2 ms later: no update", 2'000, A, {}, {}},
+        {"up again before the next update: both edges reach it", step, 0, {A}, {A}},
+        {"a stall of two seconds runs six steps", 20'000'000, 0, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"a frame of 1.5 steps", step + step / 2, 0, {0}, {0}},
+        {"the half step left over completes one with the next half", step / 2 + 1, 0, {0}, {0}},
+    };
+    std::vector<std::vector<std::uint16_t>> pressed(1);
+    std::vector<std::vector<std::uint16_t>> released(1);
+    std::vector<float> seconds;
+    int draws = 0;
+    const auto setPad = [&](std::uint16_t buttons) {
+        platform::RawPadState state;
+        state.buttons = buttons;
+        m_Pads.SetPad(0, state);
+    };
+    m_Window.EscapeAfterIdlePasses(static_cast<int>(frames.size()));
+    const int result = Run(
+        [&](ProbeScene& scene) {
+            scene.m_OneUpdateADraw = false;
+            m_Clock.Advance(frames[0].ticks);
+            setPad(frames[0].buttons);
+            scene.m_OnUpdate = [&](int) {
+                const GamepadState& pad = App::GetApp()->GetInputState().GetGamepads()[0];
+                pressed.back().push_back(pad.wPressedButtons);
+                released.back().push_back(pad.wReleasedButtons);
+                seconds.push_back(App::GetApp()->GetFrameSeconds());
+            };
+            scene.m_OnDraw = [&](int drawn) {
+                draws = drawn;
+                pressed.emplace_back();
+                released.emplace_back();
+                if (drawn < static_cast<int>(frames.size())) {
+                    m_Clock.Advance(frames[static_cast<std::size_t>(drawn)].ticks);
+                    setPad(frames[static_cast<std::size_t>(drawn)].buttons);
+                }
+            };
+        },
+        true);
+    EXPECT_EQ(result, 0);
+    // Every frame is drawn once, also those that ran no update.
+    EXPECT_EQ(draws, static_cast<int>(frames.size()));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(frames[i].name);
+        EXPECT_EQ(pressed[i], frames[i].pressed);
+        EXPECT_EQ(released[i], frames[i].released);
+    }
+    // Every update is one step of 166666 ticks.
+    EXPECT_EQ(seconds, std::vector<float>(seconds.size(), 0.0166666f));
+    EXPECT_EQ(seconds.size(), 15u);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ public:
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Game = std::make_unique<HeadlessGame>();
+        m_Game = std::make_unique<HeadlessGame>(GameOptions());
         m_Root = m_Game->GetScratchFolder();
         m_Device = App::GetApp()->GetDeviceResources();
         m_Scene = m_Game->MakeScene<TestScene>();
@@ -138,6 +138,7 @@ protected:
         m_Device.reset();
         m_Game.reset();
     }
+    virtual HeadlessOptions GameOptions() const { return {}; }
 
     template <typename T = LogStage> std::shared_ptr<T> MakeStage() {
         auto stage = m_Game->MakeStage<T>();
@@ -170,7 +171,8 @@ protected:
         App::GetApp()->RegisterTextureResource(key, platform::Utf8ToWide(path.string()), L"TGA");
     }
 
-    // One frame of the game of the given length: the scene's update, then its draw.
+    // One frame of the game of the given length: its updates (one of that length on the variable
+    // step), then the scene's draw.
     void Frame(double seconds = 1.0 / 60.0) { m_Game->StepSeconds(seconds); }
 
     // The log's entries that begin with the prefix, in order.

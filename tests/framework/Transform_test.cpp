@@ -188,7 +188,7 @@ TEST(Transform, RewindMovesBetweenTheFramesStartAndEnd) {
 }
 
 TEST(Transform, RewindReadsTheLengthOfTheGamesFrame) {
-    testing::HeadlessGame game;
+    testing::HeadlessGame game({.variableStep = true});
     game.StepSeconds(0.02);
     const auto placed = Place(Vector3());
     placed.transform->SnapshotBefore();

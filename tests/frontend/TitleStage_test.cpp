@@ -124,23 +124,31 @@ TEST_F(TitleTest, OnlyANewPressOfAButtonCounts) {
     EXPECT_EQ(Game().FramesOfSound(L"SELECT_WAV"), std::vector<std::uint32_t>{150});
 }
 
-TEST_F(TitleTest, ThePromptBlinksAlsoWhenFramesAreSlow) {
-    // At 21 frames a second "Flashing" (a second of measured time) comes while the prompt is still
-    // rising, and its falling steps sum to exactly 0; the prompt must not stay invisible.
-    const auto prompt = Panel(SharedKey::FlashingObject);
-    int darkInARow = 0;
-    int longestDark = 0;
-    int seen = 0;
-    for (int frame = 0; frame < 300; ++frame) {
-        Game().StepSeconds(1.0 / 21.0);
-        darkInARow = prompt->Color.a == 0.0f ? darkInARow + 1 : 0;
-        if (frame > 120) {
-            longestDark = std::max(longestDark, darkInARow);
-            seen += prompt->Color.a > 0.5f ? 1 : 0;
+TEST(Title, ThePromptBlinksAlsoWhenFramesAreSlow) {
+    // At 21 frames a second of measured length (the timer's variable step) "Flashing" (a second of
+    // measured time) comes while the prompt is still rising, and its falling steps sum to exactly
+    // 0; the prompt must not stay invisible. On the game's fixed step the same frames run two or
+    // three updates of 1/60 s each.
+    for (const bool variableStep : {true, false}) {
+        SCOPED_TRACE(variableStep ? "variable step" : "fixed step");
+        GameDriver game({.variableStep = variableStep});
+        game.StartGame();
+        const auto prompt =
+            game.GetGameScene()->GetActiveStage()->GetSharedGameObject<FadePanel>(SharedKey::FlashingObject);
+        int darkInARow = 0;
+        int longestDark = 0;
+        int seen = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            game.StepSeconds(1.0 / 21.0);
+            darkInARow = prompt->Color.a == 0.0f ? darkInARow + 1 : 0;
+            if (frame > 120) {
+                longestDark = std::max(longestDark, darkInARow);
+                seen += prompt->Color.a > 0.5f ? 1 : 0;
+            }
         }
+        EXPECT_LE(longestDark, 1);
+        EXPECT_GT(seen, 60);
     }
-    EXPECT_LE(longestDark, 1);
-    EXPECT_GT(seen, 60);
 }
 
 TEST_F(TitleTest, APressRightAfterTheClearingLeavesBeforeThePromptBlinks) {

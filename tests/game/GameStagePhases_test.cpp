@@ -3,6 +3,8 @@
 #include "tests/game/GameStageTestSupport.h"
 
 #include "framework/Utilities.h"
+#include "framework/GameObjectGroup.h"
+#include "game/AlterPlayer.h"
 #include "game/FixedBoxManager.h"
 #include "game/MyLookAtCamera.h"
 #include "game/Player.h"
@@ -80,6 +82,46 @@ TEST_F(GameStagePhases, AnIdleRecordingEndsOnThe1801stFrameAndTheNextPlayerFollo
     EXPECT_EQ(Sounds(), SoundList{L"+CHANGE_WAV 0 1.00"});
 }
 
+// The game runs whole 1/60 s updates whatever the drawn frames, and pad 0 is read once a frame.
+TEST_F(GameStagePhases, APressInAFrameOfThreeUpdatesStartsOneRecording) {
+    Play(testing::kOneAlterStage);
+    ForgetSounds();
+    Game().Press(A, Game().GetFrame() + 1);
+    ASSERT_EQ(Game().RunSeconds(3.0 / 60.0), 3);
+    // The recording's second update does not end it on the same press, nor does the third start
+    // the next one.
+    EXPECT_EQ(Phase(), PhaseName::RecordingState);
+    EXPECT_EQ(Sounds(), (SoundList{L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV", L"-D_BGM_WAV"}));
+    for (const auto& record : Game().Messages()) {
+        EXPECT_NE(record.message, StageMessage::ChangeNextPlayer);
+    }
+    const auto alter = m_Stage->GetSharedObjectGroup(GroupName::Players)->GetMembers()[1].lock();
+    ASSERT_TRUE(alter);
+    // The alter sees the phase in the second update and takes its first sample in the third.
+    EXPECT_EQ(std::static_pointer_cast<AlterPlayer>(alter)->RecordedPositions.size(), 1u);
+}
+
+TEST_F(GameStagePhases, AFrameTooShortForAnUpdateHandsItsPressToTheNextAndAStallRunsSix) {
+    Play(testing::kOneAlterStage);
+    Step();
+    // 0.2 ms after the last frame: no update; A goes down in it and is up again in the next.
+    Game().Press(A, Game().GetFrame() + 1);
+    EXPECT_EQ(Game().RunSeconds(0.0002), 0);
+    EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
+    EXPECT_EQ(Game().RunSeconds(1.0 / 60.0), 1);
+    EXPECT_EQ(Phase(), PhaseName::RecordingState);
+    // A stall of two seconds counts as a tenth: six updates, each recording its sample.
+    Step();
+    const auto alter = std::static_pointer_cast<AlterPlayer>(
+        m_Stage->GetSharedObjectGroup(GroupName::Players)->GetMembers()[1].lock());
+    const std::size_t samples = alter->RecordedPositions.size();
+    const std::uint32_t update = Game().GetApp().GetFrameTime().m_Index;
+    EXPECT_EQ(Game().RunSeconds(2.0), 6);
+    EXPECT_EQ(Game().GetApp().GetFrameTime().m_Index, update + 6);
+    EXPECT_EQ(alter->RecordedPositions.size(), samples + 6);
+    EXPECT_EQ(Game().GetApp().GetFrameSeconds(), 0.0166666f);
+}
+
 TEST_F(GameStagePhases, APressedAsTheRecordingTimesOutEndsItOnce) {
     Play(testing::kOneAlterStage);
     Step(A);
@@ -134,6 +176,18 @@ TEST_F(GameStagePhases, TheRunCountsUpInColourAndEndsByTimeOnThe1801stFrame) {
     EXPECT_EQ(Phase(), PhaseName::OperationPhaseState);
     EXPECT_FALSE(digit(SharedKey::TimeNumber_10)->IsDrawEnabled());
     EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}));
+}
+
+// tests/bench/run_length.sh times this music in the real game at other frame rates.
+TEST_F(GameStagePhases, ARunThatTimesOutKeepsItsMusicFor1924Updates) {
+    Play(testing::kNoAlterStage);
+    Step(A);
+    const std::uint32_t start = Game().GetFrame();
+    ASSERT_EQ(Game().FramesOfSound(L"EXECUTION_WAV"), std::vector<std::uint32_t>{start});
+    // The banner's two seconds, then 30 s on the run's clock.
+    const std::uint32_t stop = Game().RunUntil(
+        [&] { return !Game().FramesOfSound(L"EXECUTION_WAV", SoundRequest::Kind::Stop).empty(); }, 3000);
+    EXPECT_EQ(stop - start, 1924u);
 }
 
 TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {

@@ -179,7 +179,13 @@ TEST_F(PauseCursor, ADisconnectedPadNeitherStepsNorMovesTheLastReading) {
     EXPECT_EQ(m_Cursor->GetSelectName(), L"Retry");
 }
 
-TEST_F(PauseCursor, BlinksOncePerSecondOfFrameTime) {
+// Frames of measured length, one update each.
+class PauseCursorOnVariableSteps : public PauseCursor {
+protected:
+    testing::HeadlessOptions GameOptions() const override { return {.variableStep = true}; }
+};
+
+TEST_F(PauseCursorOnVariableSteps, BlinksOncePerSecondOfFrameTime) {
     m_Game->StepSeconds(0.001);
     EXPECT_NEAR(Alpha(), 1.0f, 0.01f);
     for (int i = 0; i < 5; ++i) {

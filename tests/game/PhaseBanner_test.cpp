@@ -247,7 +247,13 @@ TEST_F(PhaseBanner, ThePhasePictureAndTheBallsShowOnlyWhileRecordingOrRunning) {
     }
 }
 
-TEST_F(PhaseBanner, TheBallsBobOnceASecond) {
+// Frames of measured length, one update each.
+class PhaseBannerOnVariableSteps : public PhaseBanner {
+protected:
+    testing::HeadlessOptions GameOptions() const override { return {.variableStep = true}; }
+};
+
+TEST_F(PhaseBannerOnVariableSteps, TheBallsBobOnceASecond) {
     Play(testing::kOneAlterStage);
     struct Ball {
         std::shared_ptr<GameObject> object;

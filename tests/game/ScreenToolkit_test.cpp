@@ -284,7 +284,13 @@ float Heading(const BackGround& sky) {
     return std::atan2(-axis.z, axis.x);
 }
 
-TEST_F(ScreenToolkit, TheSkyTurnsHalfATurnEveryTwentySeconds) {
+// Frames of measured length, one update each.
+class ScreenToolkitOnVariableSteps : public ScreenToolkit {
+protected:
+    testing::HeadlessOptions GameOptions() const override { return {.variableStep = true}; }
+};
+
+TEST_F(ScreenToolkitOnVariableSteps, TheSkyTurnsHalfATurnEveryTwentySeconds) {
     const auto sky = m_Stage->CreateGameObject<BackGround>(Vector3(200, 200, 200), Vector3(0, Pi / 2, 0),
                                                            Vector3(50, 0, 0));
     EXPECT_EQ(sky->GetComponent<Transform>()->GetPosition(), Vector3(50, 0, 0));

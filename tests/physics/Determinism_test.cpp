@@ -252,7 +252,8 @@ std::shared_ptr<GameObject> AddMovingBlock(PhysicsScene& scene, const Vector3& p
 }
 
 std::uint64_t RunTheBusyField() {
-    PhysicsScene scene;
+    // Its last frames measure 0.05 s each, one update of that length: the variable step.
+    PhysicsScene scene(1.0 / 60.0, true);
     // A lift before the balls in stage order: it moves before their pair loops run.
     AddMovingBlock(scene, Vector3(3.0f, 0.25f, 9.0f), Vector3(2.0f, 0.5f, 2.0f), Oscillator::Kind::Move,
                    Vector3(0.0f, 1.2f, 0.0f), 2.0f);

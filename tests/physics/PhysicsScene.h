@@ -26,9 +26,11 @@ struct RecordedEvent {
 
 class PhysicsScene {
 public:
-    // Every frame measures the given seconds.
-    explicit PhysicsScene(double frameSeconds = 1.0 / 60.0)
-        : m_FrameSeconds(frameSeconds), m_Stage(m_Game.MakeStage<TestStage>()) {
+    // Every frame measures the given seconds. On the game's fixed step a 60 Hz frame is one
+    // update; frames of other lengths, one update each of that length, need the variable step.
+    explicit PhysicsScene(double frameSeconds = 1.0 / 60.0, bool variableStep = false)
+        : m_FrameSeconds(frameSeconds), m_Game({.variableStep = variableStep}),
+          m_Stage(m_Game.MakeStage<TestStage>()) {
         m_Game.GetScene()->GetEventDispatcher()->SetWatcher(
             [this](EventDispatcher::EventStep step, const Event& event) { Record(step, event); });
     }
@@ -65,7 +67,7 @@ private:
     }
 
     double m_FrameSeconds = 0.0;
-    HeadlessGame m_Game{};
+    HeadlessGame m_Game;
     std::shared_ptr<TestStage> m_Stage{};
     std::set<const Event*> m_Waiting{};
 };

@@ -89,7 +89,7 @@ TEST(PhysicsScenes, BallLandsWhateverTheFrameTime) {
     } cases[] = {{0.1, 30}, {0.001, 3000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
-        PhysicsScene scene(c.seconds);
+        PhysicsScene scene(c.seconds, true);
         const auto block = AddBlock(scene, Vector3(0.0f, 0.0f, 0.0f), Vector3(4.0f, 1.0f, 4.0f));
         const auto ball = AddBall(scene, Vector3(0.0f, 3.0f, 0.0f));
         scene.Run(c.frames);

@@ -88,7 +88,13 @@ TEST_F(PhysicsStage, BallLandsOnABlockAndBouncesOffAWall) {
     EXPECT_NEAR(ball->GetComponent<Rigidbody>()->GetVelocity().x, -4.0f * 0.8f, 1e-4f);
 }
 
-TEST_F(PhysicsStage, FallsByTheMeasuredFrameTime) {
+// Frames of measured length, one update each.
+class PhysicsStageOnVariableSteps : public PhysicsStage {
+protected:
+    testing::HeadlessOptions GameOptions() const override { return {.variableStep = true}; }
+};
+
+TEST_F(PhysicsStageOnVariableSteps, FallsByTheMeasuredFrameTime) {
     const auto stage = MakeStage();
     const auto ball = stage->CreateGameObject<Ball>(Vector3(0.0f, 5.0f, 0.0f));
     Frame(0.05);

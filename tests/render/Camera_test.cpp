@@ -152,8 +152,10 @@ TEST(SafeUpVector, KeepsTheUpUnlessParallel) {
     EXPECT_TRUE(AllFinite(LookAt(at - direction * 20.0f, at, SafeUpVector(direction))));
 }
 
+// Frames of measured length, one update each.
 class LookAtCameraTest : public testing::HeadlessGameTest {
 protected:
+    testing::HeadlessOptions GameOptions() const override { return {.variableStep = true}; }
     void SetUp() override {
         HeadlessGameTest::SetUp();
         m_Camera = CreateObject<LookAtCamera>();

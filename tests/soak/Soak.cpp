@@ -1,5 +1,6 @@
 // The soak: the game's own scene, from the title, driven by random pad 0 input through the game's
-// frame on the null device (60 Hz steps, pacing off) for a wall-clock time or a number of frames.
+// frame on the null device (60 Hz frames on the game's fixed step, so one 1/60 s update each;
+// pacing off) for a wall-clock time or a number of frames.
 // It fails on an exception out of the frame, an error box, a stage that is never freed or memory
 // growth of 2 MB or more once every kind of screen (and every stage file) met has been played
 // once; a crash fails it by itself. Run by ctest (label "soak") for two minutes; by hand longer:

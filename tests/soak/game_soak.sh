@@ -2,8 +2,10 @@
 # The real game under random keys on an X server of its own (Xvfb, 960 x 540): the built
 # executable from its title, keys of the keyboard pad (sticks, camera, zoom, A, START, the
 # shoulder buttons and the rest; never Escape, which closes the game) held for 0.05 to 1 s at a
-# time, drawn from the seed, for the seconds given. It fails when the game dies or ends before the
-# time is up, shows its error box ("エラー"), or does not end with 0 on Escape afterwards.
+# time, drawn from the seed, for the seconds given. The game runs as shipped, on its fixed step:
+# each drawn frame runs as many 1/60 s updates as the wall clock holds. It fails when the game dies
+# or ends before the time is up, shows its error box ("エラー"), or does not end with 0 on Escape
+# afterwards.
 #   game_soak.sh <build dir> [seconds, 40 by default] [seed, 1 by default]
 set -uo pipefail
 

@@ -112,11 +112,20 @@ PadInput GameDriver::PadAt(std::uint32_t frame) const {
 
 void GameDriver::Run(std::uint32_t frames) {
     for (std::uint32_t i = 0; i < frames; ++i) {
-        Watch();
-        ++m_Frame;
-        Step(PadAt(m_Frame));
-        Record();
+        RunFrame(FrameTicks);
     }
+}
+
+int GameDriver::RunSeconds(double seconds) {
+    return RunFrame(Ticks(seconds));
+}
+
+int GameDriver::RunFrame(std::int64_t ticks) {
+    Watch();
+    ++m_Frame;
+    const int updates = Frame(ticks, PadAt(m_Frame));
+    Record();
+    return updates;
 }
 
 void GameDriver::RunTo(std::uint32_t frame) {

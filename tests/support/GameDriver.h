@@ -10,11 +10,12 @@
 //   EXPECT_EQ(game.StageAt(113), L"MenuStage");   // the stage that ran frame 113
 //   EXPECT_TRUE(game.Started(L"SELECT_WAV", 61));
 //
-// Frames are numbered from 1, one per 60 Hz step through the game's own frame function; frame 0
-// is what happens before the first (the scene's creation). The script gives pad 0 per frame:
-// Press holds buttons, Stick holds the left stick, Disconnect makes the pad stop answering; frames
-// without an entry have pad 0 connected and at rest. The pad goes through the game's own pad
-// code, so "pressed" holds in the first frame of a hold only.
+// Frames are numbered from 1, one drawn frame each through the game's own frame function; frame 0
+// is what happens before the first (the scene's creation). Run's frames are 60 Hz frames of one
+// update each; RunSeconds runs one frame of any length, with as many updates as it holds. The script gives
+// pad 0 per frame: Press holds buttons, Stick holds the left stick, Disconnect makes the pad stop answering;
+// frames without an entry have pad 0 connected and at rest. The pad goes through the game's own pad code, so
+// "pressed" holds in the first frame of a hold only.
 //
 // The logs, each entry with its frame:
 //   Messages()  every event queued, delivered (just before its handler runs) or dropped at
@@ -110,6 +111,9 @@ public:
 
     // Runs frames by the script.
     void Run(std::uint32_t frames);
+    // Runs one frame by the script whose clock moves by the seconds (HeadlessGame::StepSeconds);
+    // returns the updates it ran.
+    int RunSeconds(double seconds);
     // Runs up to and including the frame.
     void RunTo(std::uint32_t frame);
     // Runs until the condition holds after a frame, at most `limit` frames: the frame it first
@@ -151,6 +155,7 @@ public:
 private:
     void Watch();
     void Record();
+    int RunFrame(std::int64_t ticks);
     std::wstring PhaseOf(const Stage& stage) const;
 
     struct Entry {

@@ -49,7 +49,9 @@ HeadlessGame::HeadlessGame(const HeadlessOptions& options) : m_Root(MakeScratchF
     startup.randomSeed = options.randomSeed;
     startup.moduleFilePath = platform::Utf8ToWide((m_Root / "morrowgate").string());
     try {
-        App::CreateApp(options.window, true, options.width, options.height, startup)->SetFramePacing(false);
+        App* const app = App::CreateApp(options.window, true, options.width, options.height, startup);
+        app->SetFramePacing(false);
+        app->GetStepTimer().SetFixedTimeStep(!options.variableStep);
     } catch (...) {
         platform::SetClock(nullptr);
         fs::current_path(m_PreviousDirectory);
@@ -80,11 +82,11 @@ void HeadlessGame::Run(int frames, const PadInput& pad) {
     }
 }
 
-void HeadlessGame::StepSeconds(double seconds, const PadInput& pad) {
-    Frame(static_cast<std::int64_t>(seconds * platform::Clock::TicksPerSecond), pad);
+int HeadlessGame::StepSeconds(double seconds, const PadInput& pad) {
+    return Frame(Ticks(seconds), pad);
 }
 
-void HeadlessGame::Frame(std::int64_t ticks, const PadInput& pad) {
+int HeadlessGame::Frame(std::int64_t ticks, const PadInput& pad) {
     if (pad.connected) {
         platform::RawPadState state;
         state.buttons = pad.buttons;
@@ -102,7 +104,9 @@ void HeadlessGame::Frame(std::int64_t ticks, const PadInput& pad) {
     // The null device logs every draw with its bound state: only this frame's is kept, so a long
     // run holds one frame's worth.
     GetApp().GetDeviceResources()->GetD3DDeviceContext()->ClearLog();
+    const std::uint32_t before = GetApp().GetStepTimer().GetFrameCount();
     RunFrame(GetApp(), m_Pads);
+    return static_cast<int>(GetApp().GetStepTimer().GetFrameCount() - before);
 }
 
 fs::path HeadlessGame::WriteMediaFile(const fs::path& relative, const std::string& bytes) {

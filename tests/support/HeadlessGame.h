@@ -9,20 +9,29 @@
 //   game.Step({.buttons = platform::PadButton::A});      // one 60 Hz frame with A held
 //   game.Run(120);                                       // 120 frames, pad 0 centred, no button
 //   game.Run(30, {.leftX = platform::StickMax});         // 30 frames with the left stick right
-//   game.StepSeconds(0.05);                              // one frame measured as 0.05 s
+//   game.StepSeconds(1.0 / 30.0);                        // a drawn frame 1/30 s after the last:
+//                                                        // two updates, then one draw
 //   game.Step({.connected = false});                     // pad 0 stops answering
 //   EXPECT_EQ(game.GetApp().GetFrameTime().m_Index, 153u);
 //
 // Options: HeadlessGame game({.backend = gpu::BackendKind::OpenGL}) draws with llvmpipe (gl tier
 // only); .randomSeed pins the effect generator; .media names a folder whose entries make up the
 // media folder (the build tree's media by default; the built shaders are added when it has none);
-// .width and .height size the game; .window gives it a window to draw into (gl tier).
+// .width and .height size the game; .window gives it a window to draw into (gl tier);
+// .variableStep runs the step timer's variable step instead of the game's fixed one.
 //
-// What a frame is: the clock moves by 166666 ticks (1/60 s as the step timer truncates it, so
-// App::GetFrameSeconds reads what the game computes at 60 Hz), pad 0 is read through the same
+// What a frame is: one drawn frame of the game's run loop (RunFrame). Step moves the clock by
+// 166666 ticks (1/60 s as the step timer truncates it), so on the game's fixed step the frame runs
+// exactly one update, whose App::GetFrameSeconds reads what the game computes at 60 Hz. StepSeconds
+// moves the clock by any length: the fixed step runs as many 1/60 s updates as the time holds (none
+// for a frame that comes early, at most six after a stall of a tenth of a second or more) and
+// carries the rest, as the game does at any frame rate. On the variable step every frame runs one
+// update of the measured length (0.001..0.1 s); only tests that pin such steps on purpose (timed
+// actions, rewinds, sweeps at 0.05 s) ask for it. Pad 0 is read once a frame through the same
 // pad-state code as a real pad (pressed edges against the previous poll, dead zones, a pad that
-// stops answering keeps its last values), the scene updates once and is drawn and presented. The
-// null device's command log holds the last frame's draws (it is emptied as each frame starts).
+// stops answering keeps its last values), and its edges reach one update of the frame. The scene
+// is drawn and presented once a frame, after its updates. The null device's command log holds the
+// last frame's draws (it is emptied as each frame starts).
 //
 // Stand-ins, set up in this order and undone in reverse: a scratch folder with a "media" folder
 // of links, the working directory moved there (the game opens its files through "media\..."
@@ -74,6 +83,8 @@ struct HeadlessOptions {
     std::uint32_t height = 540;
     // The window the game draws into; none: a hidden one of the device's own on GL.
     platform::Window* window = nullptr;
+    // One update a frame of the frame's measured length instead of the game's fixed step.
+    bool variableStep = false;
 };
 
 // A stage that can be drawn and holds nothing else: render targets, no view.
@@ -115,9 +126,9 @@ public:
     void Step(const PadInput& pad = {});
     // Frames in a row with the same pad 0.
     void Run(int frames, const PadInput& pad = {});
-    // One frame whose clock moves by the given seconds; the step timer keeps the frame within
-    // 0.001..0.1 s as it does in the game.
-    void StepSeconds(double seconds, const PadInput& pad = {});
+    // One frame whose clock moves by the given seconds (truncated to the timer's ticks); returns
+    // the updates it ran. On the variable step the update's length is kept within 0.001..0.1 s.
+    int StepSeconds(double seconds, const PadInput& pad = {});
 
     // The scratch folder (removed with the game) and the media folder inside it.
     const std::filesystem::path& GetScratchFolder() const { return m_Root; }
@@ -126,9 +137,15 @@ public:
     // folders on the way become folders of links first, so the linked tree is never written.
     std::filesystem::path WriteMediaFile(const std::filesystem::path& relative, const std::string& bytes);
 
-private:
-    void Frame(std::int64_t ticks, const PadInput& pad);
+protected:
+    // One drawn frame whose clock moves by the ticks: the updates it ran.
+    int Frame(std::int64_t ticks, const PadInput& pad);
+    // Seconds in the clock's ticks, truncated.
+    static std::int64_t Ticks(double seconds) {
+        return static_cast<std::int64_t>(seconds * platform::Clock::TicksPerSecond);
+    }
 
+private:
     std::filesystem::path m_Root = {};
     std::filesystem::path m_PreviousDirectory = {};
     platform::ScriptedClock m_Clock = {};

@@ -2,8 +2,10 @@
 
 #include "framework/Event.h"
 #include "framework/GameObjectGroup.h"
+#include "framework/InputState.h"
 #include "framework/Transform.h"
 #include "frontend/Scene.h"
+#include "game/AlterPlayer.h"
 #include "game/FieldPlan.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
@@ -12,8 +14,10 @@
 #include "render/Camera.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -138,22 +142,54 @@ float Flat(const Vector3& a, float x, float z) {
     return std::hypot(a.x - x, a.z - z);
 }
 
+// Whether a count that went from `before` to `after` passed a number n >= least with
+// n % pace == remainder: one step at a time that is the count's own test, and a drawn frame of
+// several updates does not step over it.
+bool Passed(int before, int after, int pace, int remainder, int least = 0) {
+    for (int n = before + 1; n <= after; ++n) {
+        if (n >= least && n % pace == remainder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The game's scene with a look after each update: a drawn frame may run several.
+class WatchedScene : public Scene {
+public:
+    void UpdateScene() override {
+        Scene::UpdateScene();
+        if (m_AfterUpdate) {
+            m_AfterUpdate();
+        }
+    }
+    std::function<void()> m_AfterUpdate{};
+};
+
 class SolutionPlayer {
 public:
     SolutionPlayer(GameDriver& game, const Solution& solution, const SolutionOptions& options)
         : m_Game(game), m_Solution(solution), m_Options(options) {}
 
-    SolutionOutcome Play() {
-        const auto scene = m_Game.StartGame();
+    SolutionOutcome Play(const std::vector<PadInput>* input = nullptr) {
+        const auto scene = m_Game.StartGame<WatchedScene>();
         scene->Mode = m_Options.mode;
+        scene->m_AfterUpdate = [this] { AfterUpdate(); };
         m_Ids = PlayerIds(m_Game.GetMediaFolder() / "GameStage" / FileOf(m_Options));
         QueueEvent(0.0f, nullptr, scene, MessageWithStage(SceneMessage::ToGame, m_Options.stage));
         m_Game.Run(1);
         m_Run = m_Options.withAlters ? 0 : m_Solution.runs.size() - 1;
-        while (m_Game.GetFrame() < m_Options.frameLimit) {
+        int updates = 1;
+        PadInput pad;
+        while (Update() < m_Options.updateLimit) {
             if (ResultPosted()) {
                 m_Outcome.cleared = true;
                 Note("cleared: " + platform::WideToUtf8(m_Outcome.result));
+                break;
+            }
+            if (m_Failed) {
+                ++m_Outcome.failures;
+                Note("the attempt failed");
                 break;
             }
             const auto stage = std::dynamic_pointer_cast<GameStage>(scene->GetActiveStage());
@@ -162,7 +198,15 @@ public:
                 break;
             }
             const std::wstring phase = stage->GetStateName();
-            const PadInput pad = Decide(*stage);
+            if (input) {
+                if (Update() >= input->size()) {
+                    break;
+                }
+                pad = (*input)[Update()];
+            } else if (updates > 0) {
+                // A frame that ran no update shows nothing new: the pad stays as it was.
+                pad = Decide(*stage, updates);
+            }
             if (m_Stop) {
                 break;
             }
@@ -173,22 +217,67 @@ public:
             if (pad.leftX != 0 || pad.leftY != 0) {
                 m_Game.Stick(pad.leftX, pad.leftY, next);
             }
-            m_Game.Run(1);
+            if (m_Options.frameSeconds && !input) {
+                updates = m_Game.RunSeconds(m_Options.frameSeconds(m_Run + 1 == m_Solution.runs.size()));
+            } else {
+                m_Game.Run(1);
+                updates = 1;
+            }
+            if (m_Options.afterFrame) {
+                m_Options.afterFrame();
+            }
             Tell(*scene, phase);
         }
+        m_Outcome.updates = Update();
         m_Outcome.frames = m_Game.GetFrame();
         return m_Outcome;
     }
 
 private:
-    bool ResultPosted() {
-        for (const auto& message : m_Game.SceneMessages()) {
-            if (message.rfind(SceneMessage::ToResult, 0) == 0) {
-                m_Outcome.result = message;
-                return true;
+    std::uint32_t Update() const { return m_Game.GetApp().GetFrameTime().m_Index; }
+
+    // After every update: pad 0 as it saw it, the phases played, their length and the alters'
+    // switch presses.
+    void AfterUpdate() {
+        const GamepadState& pad = m_Game.GetApp().GetInputState().GetGamepads()[0];
+        PadInput seen;
+        seen.buttons = static_cast<std::uint16_t>(pad.wButtons | pad.wPressedButtons);
+        seen.leftX = pad.state.thumbLX;
+        seen.leftY = pad.state.thumbLY;
+        m_Outcome.input.push_back(seen);
+        const auto scene = m_Game.GetGameScene();
+        const auto stage = std::dynamic_pointer_cast<GameStage>(scene->GetActiveStage());
+        if (!stage) {
+            return;
+        }
+        const std::uint32_t update = Update();
+        if (m_InPhase) {
+            PlayedPhase& phase = m_Outcome.phases.back();
+            phase.updates = update - phase.start;
+            if (phase.player == 0) {
+                m_Outcome.executionUpdates = phase.updates;
+            }
+            for (const auto& member : stage->GetSharedObjectGroup(GroupName::Players)->GetMembers()) {
+                const auto alter = std::dynamic_pointer_cast<AlterPlayer>(member.lock());
+                // The press resets the alter's timer in the update it comes in.
+                if (alter && alter->SwitchTimer == 0.0f) {
+                    phase.presses.push_back({alter->GetPlayerId(), phase.updates});
+                }
             }
         }
-        return false;
+        const std::wstring name = stage->GetStateName();
+        if (name == m_Phase) {
+            return;
+        }
+        m_Phase = name;
+        m_InPhase = name == PhaseName::RecordingState || name == PhaseName::ExecutionPhaseState;
+        if (m_InPhase) {
+            PlayedPhase phase;
+            phase.player = stage->GetPlayerNumber();
+            phase.start = update;
+            m_Outcome.phases.push_back(phase);
+        }
+        m_Failed = m_Failed || name == PhaseName::StageFailed;
     }
 
     // The watcher sees the frame just played as the phase it was decided in.
@@ -200,13 +289,27 @@ private:
         SolutionMoment moment;
         moment.run = m_Run;
         moment.phase = phase;
-        moment.phaseFrame = phase == PhaseName::OperationPhaseState ? m_Settled : m_PhaseFrame;
+        if (phase == PhaseName::OperationPhaseState) {
+            moment.phaseUpdate = m_Settled;
+        } else if (!m_Outcome.phases.empty()) {
+            moment.phaseUpdate = static_cast<int>(m_Outcome.phases.back().updates);
+        }
         moment.stepsDone = m_Started && m_Step >= m_Solution.runs[m_Run].steps.size();
         m_Options.watch(*stage, moment);
     }
 
+    bool ResultPosted() {
+        for (const auto& message : m_Game.SceneMessages()) {
+            if (message.rfind(SceneMessage::ToResult, 0) == 0) {
+                m_Outcome.result = message;
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Note(const std::string& text) {
-        m_Outcome.log.push_back("frame " + std::to_string(m_Game.GetFrame()) + ": " + text);
+        m_Outcome.log.push_back("update " + std::to_string(Update()) + ": " + text);
     }
 
     std::shared_ptr<GameObject> Ball(GameStage& stage, int id) const {
@@ -219,26 +322,21 @@ private:
         throw std::runtime_error("no ball of id " + std::to_string(id));
     }
 
-    PadInput Decide(GameStage& stage) {
+    // The pad for the next frame, `updates` updates after the last look.
+    PadInput Decide(GameStage& stage, int updates) {
         const std::wstring phase = stage.GetStateName();
-        if (phase == PhaseName::StageFailed) {
-            ++m_Outcome.failures;
-            Note("the attempt failed (" + std::to_string(stage.GetMissCount()) + " misses)");
-            m_Stop = true;
-            return {};
-        }
         if (phase == PhaseName::OperationPhaseState) {
-            return Operate(stage);
+            return Operate(stage, updates);
         }
         if (phase == PhaseName::RecordingState || phase == PhaseName::ExecutionPhaseState) {
-            return Steer(stage, phase);
+            return Steer(stage, phase, updates);
         }
         return {};
     }
 
     // Waits for the next run's ball, free control and a settled field, then A; in the meantime A
     // turns the tutorial's pages.
-    PadInput Operate(GameStage& stage) {
+    PadInput Operate(GameStage& stage, int updates) {
         if (m_Started) {
             m_Started = false;
             ++m_Run;
@@ -256,7 +354,10 @@ private:
         PadInput pad;
         if (!stage.IsControlEnabled()) {
             m_Settled = 0;
-            if (std::wstring(m_Options.mode) == GameMode::TutorialMode && ++m_Paging % kPagePace == 0) {
+            const int before = m_Paging;
+            m_Paging += updates;
+            if (std::wstring(m_Options.mode) == GameMode::TutorialMode &&
+                Passed(before, m_Paging, kPagePace, 0)) {
                 pad.buttons = platform::PadButton::A;
             }
             return pad;
@@ -265,41 +366,41 @@ private:
             m_Settled = 0;
             return pad;
         }
-        if (++m_Settled >= kSettleFrames && m_Settled % kPagePace == 0) {
+        const int before = m_Settled;
+        m_Settled += updates;
+        if (Passed(before, m_Settled, kPagePace, 0, kSettleFrames)) {
             pad.buttons = platform::PadButton::A;
         }
         return pad;
     }
 
-    PadInput Steer(GameStage& stage, const std::wstring& phase) {
+    PadInput Steer(GameStage& stage, const std::wstring& phase, int updates) {
         const SolutionRun& run = m_Solution.runs[m_Run];
+        // The phase's update the pad set now first acts in.
+        const int phaseUpdate = static_cast<int>(Update() + 1 - m_Outcome.phases.back().start);
         if (!m_Started) {
             m_Started = true;
-            m_PhaseFrame = 0;
             m_Step = 0;
-            m_StepFrame = 0;
+            m_StepStart = phaseUpdate;
             m_Ending = 0;
+            m_Traced = phaseUpdate - 1;
             Note(phase == PhaseName::RecordingState ? "recording alter " + std::to_string(run.player)
                                                     : "execution");
-        }
-        ++m_PhaseFrame;
-        if (phase == PhaseName::ExecutionPhaseState) {
-            m_Outcome.executionFrames = static_cast<std::uint32_t>(m_PhaseFrame);
         }
         const auto ball = Ball(stage, run.player);
         const Vector3 at = ball->GetComponent<Transform>()->GetPosition();
         const Vector3 eye = stage.GetMainCamera()->GetEye();
-        const float moved = Flat(at, m_Last.x, m_Last.z);
+        const float moved = Flat(at, m_Last.x, m_Last.z) / static_cast<float>(updates);
         m_Last = at;
-        if (std::getenv("MORROWGATE_SOLUTION_TRACE") && m_PhaseFrame % 15 == 0) {
+        if (std::getenv("MORROWGATE_SOLUTION_TRACE") && Passed(m_Traced, phaseUpdate, 15, 0)) {
             std::ostringstream out;
-            out << "  phase frame " << m_PhaseFrame << " step " << m_Step << " ball (" << at.x << ", " << at.y
+            out << "  phase update " << phaseUpdate << " step " << m_Step << " ball (" << at.x << ", " << at.y
                 << ", " << at.z << ")";
             Note(out.str());
         }
+        m_Traced = phaseUpdate;
         while (m_Step < run.steps.size()) {
             const SolutionStep& step = run.steps[m_Step];
-            ++m_StepFrame;
             const Vector3 target(step.x, at.y, step.z);
             switch (step.kind) {
             case SolutionStep::Kind::Go:
@@ -316,23 +417,27 @@ private:
                 }
                 break;
             case SolutionStep::Kind::Wait:
-                if (m_StepFrame <= step.frames) {
+                if (phaseUpdate < m_StepStart + step.frames) {
                     return {};
                 }
                 break;
             case SolutionStep::Kind::At:
-                if (m_PhaseFrame < step.frames) {
+                if (phaseUpdate < step.frames) {
                     return {};
                 }
                 break;
             }
             ++m_Step;
-            m_StepFrame = 0;
+            m_StepStart = phaseUpdate;
         }
         PadInput pad;
-        if (run.player != 0 && stage.IsControlEnabled() && ++m_Ending % kPagePace == 1) {
-            // The recording ends here.
-            pad.buttons = platform::PadButton::A;
+        if (run.player != 0 && stage.IsControlEnabled()) {
+            const int before = m_Ending;
+            m_Ending += updates;
+            if (Passed(before, m_Ending, kPagePace, 1)) {
+                // The recording ends here.
+                pad.buttons = platform::PadButton::A;
+            }
         }
         return pad;
     }
@@ -348,16 +453,59 @@ private:
     int m_Settled = 0;
     int m_Paging = 0;
     int m_Ending = 0;
-    int m_PhaseFrame = 0;
     std::size_t m_Step = 0;
-    int m_StepFrame = 0;
+    int m_StepStart = 0;
+    int m_Traced = 0;
     Vector3 m_Last{0, 0, 0};
+    // What the look after each update saw.
+    std::wstring m_Phase{};
+    bool m_InPhase = false;
+    bool m_Failed = false;
 };
 
 } // namespace
 
 SolutionOutcome PlaySolution(GameDriver& game, const Solution& solution, const SolutionOptions& options) {
     return SolutionPlayer(game, solution, options).Play();
+}
+
+SolutionOutcome PlayInput(GameDriver& game, const std::vector<PadInput>& input,
+                          const SolutionOptions& options) {
+    const Solution none;
+    return SolutionPlayer(game, none, options).Play(&input);
+}
+
+Solution ReadCommittedSolution(const std::string& name) {
+    const auto path =
+        std::filesystem::path(MORROWGATE_SOURCE_DIR) / "tests" / "game" / "solutions" / (name + ".txt");
+    std::ifstream in(path);
+    if (!in) {
+        throw std::runtime_error("no solution " + path.string());
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseSolution(text.str());
+}
+
+void PrintTo(const SwitchPress& press, std::ostream* out) {
+    *out << press.alter << "@" << press.update;
+}
+
+void PrintTo(const PlayedPhase& phase, std::ostream* out) {
+    *out << (phase.player == 0 ? "run" : "recording of alter " + std::to_string(phase.player))
+         << " from update " << phase.start << ", " << phase.updates << " updates, presses";
+    for (const auto& press : phase.presses) {
+        *out << " ";
+        PrintTo(press, out);
+    }
+}
+
+std::string LogText(const SolutionOutcome& outcome) {
+    std::string text;
+    for (const auto& line : outcome.log) {
+        text += line + "\n";
+    }
+    return text;
 }
 
 } // namespace tessera::testing
