@@ -55,6 +55,15 @@ bool IsSpriteObject(const GameObject& object) {
     return object.IsSpriteDrawEnabled();
 }
 
+// The objects of the list in the layer, in list order.
+void DrawLayer(const std::vector<std::shared_ptr<GameObject>>& objects, int layer) {
+    for (const auto& object : objects) {
+        if (object->GetDrawLayer() == layer) {
+            object->Draw();
+        }
+    }
+}
+
 void DrawShadow(const GameObject& object) {
     // Whatever the component's own draw flag says.
     if (const auto caster = object.GetDynamicComponent<Shadowmap>(false)) {
@@ -82,6 +91,7 @@ struct Stage::Impl {
     std::vector<std::shared_ptr<GameObject>> m_DrawVec{};
     std::vector<std::shared_ptr<GameObject>> m_OpaqueVec{};
     std::vector<std::shared_ptr<GameObject>> m_AlphaVec{};
+    bool m_SkyAfterOpaque = true;
 };
 
 Stage::Stage() : GameObject(nullptr), pImpl(std::make_unique<Impl>()) {}
@@ -188,6 +198,14 @@ std::shared_ptr<ParticleManager> Stage::GetParticleManager() const {
 
 std::shared_ptr<Stage> Stage::GetParentStage() const {
     return pImpl->m_ParentStage.lock();
+}
+
+void Stage::SetSkyAfterOpaque(bool after) {
+    pImpl->m_SkyAfterOpaque = after;
+}
+
+bool Stage::IsSkyAfterOpaque() const {
+    return pImpl->m_SkyAfterOpaque;
 }
 
 unsigned Stage::GetViewIndex() const {
@@ -373,17 +391,38 @@ void Stage::DrawStage() {
             return object.GetComponent<Transform>()->GetPosition().z;
         });
 
+        // The alpha objects of the layers below 0 (the sky: a lit, blended sphere the whole
+        // screen wide) are drawn after the opaque objects of the layers up to 0 (the game has no
+        // opaque ones above) and before the alpha objects of layers 0 and above, not first. With
+        // the depth test on the picture stays the same for every object inside the sky: where the
+        // field covers a pixel the sky now fails the depth test instead of being shaded, blended
+        // and overdrawn, elsewhere it blends over the background as before, and the later alpha
+        // objects still blend over it. Particles handed over below 0 go with the next layer's.
+        bool belowZeroDrawn = !impl.m_SkyAfterOpaque;
+        const auto drawBelowZero = [&] {
+            for (const int layer : layers) {
+                if (layer >= 0) {
+                    break;
+                }
+                DrawLayer(impl.m_AlphaVec, layer);
+            }
+            belowZeroDrawn = true;
+        };
         for (const int layer : layers) {
-            for (const auto& object : impl.m_OpaqueVec) {
-                if (object->GetDrawLayer() == layer) {
-                    object->Draw();
+            DrawLayer(impl.m_OpaqueVec, layer);
+            if (!belowZeroDrawn) {
+                if (layer < 0) {
+                    continue;
                 }
+                drawBelowZero();
             }
-            for (const auto& object : impl.m_AlphaVec) {
-                if (object->GetDrawLayer() == layer) {
-                    object->Draw();
-                }
+            DrawLayer(impl.m_AlphaVec, layer);
+            if (impl.m_ParticleManager) {
+                impl.m_ParticleManager->Draw();
             }
+        }
+        if (!belowZeroDrawn) {
+            drawBelowZero();
             if (impl.m_ParticleManager) {
                 impl.m_ParticleManager->Draw();
             }

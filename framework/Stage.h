@@ -38,8 +38,14 @@ public:
     // updates, FinalUpdate.
     virtual void UpdateStage();
     // Once per view: shadow pass, background, draw layers in ascending order (opaque, alpha far
-    // to near, particles), sprites by z, the stage's components.
+    // to near, particles; the alpha objects of layers below 0 wait for the opaque objects of the
+    // layers up to 0), sprites by z, the stage's components.
     virtual void DrawStage();
+    // On by default: the alpha objects of layers below 0 (the sky) are drawn after the opaque
+    // objects of the layers up to 0. Off: each layer whole in turn, the order first designed; the
+    // picture is the same.
+    void SetSkyAfterOpaque(bool after);
+    bool IsSkyAfterOpaque() const;
 
     // Made through the factory with this stage first, appended once its Create has returned.
     template <typename T, typename... Args> std::shared_ptr<T> CreateGameObject(Args&&... args) {

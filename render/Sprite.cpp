@@ -147,13 +147,16 @@ void Sprite::GetSpriteMatrix(Matrix4& matrix) const {
 
 namespace {
 
-// Colour, alpha and texture all multiplied by zero: the blend adds nothing and keeps the
-// destination whole.
-bool AllZero(const std::vector<VertexPositionColorTexture>& vertices) {
-    return std::all_of(vertices.begin(), vertices.end(), [](const VertexPositionColorTexture& vertex) {
-        return vertex.color.r == 0.0f && vertex.color.g == 0.0f && vertex.color.b == 0.0f &&
-               vertex.color.a == 0.0f;
-    });
+// Whether the quad leaves the colour of every pixel under it as it was: with no alpha at any
+// corner the straight alpha blend keeps the destination's colour whatever the quad's colour; the
+// premultiplied one adds the quad's colour, so that has to be zero too.
+bool LeavesColourAlone(const std::vector<VertexPositionColorTexture>& vertices, bool straightAlpha) {
+    return std::all_of(
+        vertices.begin(), vertices.end(), [straightAlpha](const VertexPositionColorTexture& vertex) {
+            return vertex.color.a == 0.0f &&
+                   (straightAlpha ||
+                    (vertex.color.r == 0.0f && vertex.color.g == 0.0f && vertex.color.b == 0.0f));
+        });
 }
 
 } // namespace
@@ -164,11 +167,12 @@ void Sprite::Draw() {
     if (!stage) {
         return;
     }
-    // A faded-out panel over the whole screen costs a full pass for nothing: under the
-    // premultiplied alpha blend a quad of zero colour leaves every pixel as it was, and without the
-    // depth test it writes no depth either.
-    if (owner->IsAlphaEnabled() && !owner->IsAlphaExEnabled() && !pImpl->m_DepthTest &&
-        AllZero(pImpl->m_Vertices)) {
+    // A faded-out panel over the whole screen costs a full pass for nothing: it leaves every
+    // pixel's colour as it was and, without the depth test, writes no depth either. The straight
+    // alpha blend would still write the quad's alpha into the target's alpha channel, which
+    // nothing reads: no blend takes the destination's alpha and the window shows the colour only.
+    if (owner->IsAlphaEnabled() && !pImpl->m_DepthTest &&
+        LeavesColourAlone(pImpl->m_Vertices, owner->IsAlphaExEnabled())) {
         return;
     }
     Matrix4 spriteMatrix;

@@ -8,7 +8,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick
     libgl1-mesa-dri libegl-mesa0 clang clang-format libclang-rt-14-dev libfuzzer-14-dev
-    fonts-dejavu-core
+    fonts-dejavu-core gdb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

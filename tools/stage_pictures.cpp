@@ -1,8 +1,8 @@
 // Draws each arcade stage's picture for the stage select: the stage's field as its opening screen
 // shows it, the camera rig circling the field's centre, drawn offscreen by the game's own renderer
 // at 640 x 480 (the pictures' 4:3) and written as binary PPM files, Stage_<n>.ppm, into a folder.
-// tools/stage_pictures.sh turns them into media/Texture/StageSelect/Stage_<n>.png and the contact
-// sheet in docs/.
+// tools/stage_pictures.sh scales them down to the 256 x 192 pixels the stage select shows them at,
+// as media/Texture/StageSelect/Stage_<n>.png, and makes the contact sheet in docs/.
 //
 //   stage_pictures OUT_FOLDER [FIRST [LAST]]     (needs a display: llvmpipe under Xvfb will do)
 

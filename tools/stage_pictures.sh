@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The stage select's pictures of the arcade stages and their contact sheet:
-#   media/Texture/StageSelect/Stage_<n>.png   640 x 480, the field as its opening screen shows it
+#   media/Texture/StageSelect/Stage_<n>.png   256 x 192 (the 8 x 6 units the stage select shows it
+#                                             at), the field as its opening screen shows it, drawn
+#                                             at 640 x 480 and scaled down
 #   docs/stage-pictures.png                   the twenty pictures in one sheet
 # Usage: tools/stage_pictures.sh [BUILD_DIR]   (builds the tool; draws on llvmpipe in its own Xvfb
 # unless DISPLAY is set; needs ImageMagick's convert and montage)
@@ -13,7 +15,7 @@ ALSOFT_DRIVERS=null "$build/tools/stage_pictures" "$work" 1 20 >/dev/null
 sheet=()
 for n in $(seq 1 20); do
     [ -f "$work/Stage_$n.ppm" ] || continue
-    convert "$work/Stage_$n.ppm" -strip "$root/media/Texture/StageSelect/Stage_$n.png"
+    convert "$work/Stage_$n.ppm" -resize 256x192 -strip "$root/media/Texture/StageSelect/Stage_$n.png"
     sheet+=("$root/media/Texture/StageSelect/Stage_$n.png")
 done
 # Stages 1 to 20 left to right, top to bottom.

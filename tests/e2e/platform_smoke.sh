@@ -7,6 +7,7 @@
 # The server may be shared with other programs, so the window is found by process id, keys are
 # sent to it directly, and the whole check is tried up to three times (a real fault fails all).
 set -uo pipefail
+source "$(dirname "$0")/lib/crash.bash"
 BUILD=${1:?build dir}
 EXE="$BUILD/tools/platform_smoke"
 : "${DISPLAY:?DISPLAY must name the X server}"
@@ -28,8 +29,17 @@ stop() {
         # A process inside the error box ignores SIGTERM.
         kill -9 -- "-$PID" 2>/dev/null
         wait "$PID" 2>/dev/null
+        reap $?
     fi
     PID=""
+}
+# A crash is never tried again: its backtrace, then the whole check fails (exit code 3 of an
+# attempt).
+reap() {
+    crash_report "$1" "$PID" "$EXE" && return
+    PID=""
+    echo "FAIL: the program crashed" >&2
+    exit 3
 }
 fail() {
     echo "FAIL: $*" >&2
@@ -65,9 +75,10 @@ start() {
             sleep 0.05
         done
         # A busy server may refuse a connection now and then; start again.
-        if ! kill -0 "$PID" 2>/dev/null && grep -q 'not available' "$ERR"; then
+        if ! kill -0 "$PID" 2>/dev/null; then
             wait "$PID"
-            continue
+            reap $?
+            grep -q 'not available' "$ERR" && continue
         fi
         fail "window not found"
     done
@@ -82,6 +93,7 @@ expect_exit() {
     kill -0 "$PID" 2>/dev/null && fail "still running; expected exit code $1"
     wait "$PID"
     local rc=$?
+    reap "$rc"
     PID=""
     [ "$rc" = "$1" ] || fail "exit code $rc, expected $1"
 }
@@ -176,10 +188,14 @@ attempt() {
 
 [ -x "$EXE" ] || fail "$EXE missing"
 for try in 1 2 3; do
-    if (attempt); then
+    (attempt)
+    case $? in
+    0)
         echo "platform smoke: ok"
         exit 0
-    fi
+        ;;
+    3) exit 1 ;;
+    esac
     echo "attempt $try failed" >&2
 done
 exit 1

@@ -4,6 +4,7 @@
 # of four coloured quarters covers the screen, or its width with black bars above and below.
 #   screen_sizes.sh <build dir>
 set -uo pipefail
+source "$(dirname "$0")/lib/crash.bash"
 BUILD=$(cd "${1:?build dir}" && pwd)
 EXE="$BUILD/tools/present_check"
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
@@ -41,8 +42,19 @@ for SIZE in 960x540 1280x720 1920x1080 1280x1024; do
     export DISPLAY=":$(cat "$WORK/display")"
     "$EXE" 20 >"$WORK/out" 2>"$WORK/err" &
     PID=$!
-    for _ in $(seq 100); do grep -q shown "$WORK/out" && break; sleep 0.1; done
-    grep -q shown "$WORK/out" || fail "$SIZE: the picture was not shown"
+    for _ in $(seq 100); do
+        grep -q shown "$WORK/out" && break
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! grep -q shown "$WORK/out"; then
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"
+            crash_report $? "$PID" "$EXE"
+            PID=""
+        fi
+        fail "$SIZE: the picture was not shown"
+    fi
     sleep 0.5
     /usr/bin/import -window root "$WORK/shot.png" || fail "$SIZE: no screenshot"
     # The picture's height on this screen; bars share the rest.
@@ -63,6 +75,7 @@ for SIZE in 960x540 1280x720 1920x1080 1280x1024; do
     fi
     kill "$PID" 2>/dev/null
     wait "$PID" 2>/dev/null
+    crash_report $? "$PID" "$EXE" || fail "$SIZE: the program crashed as it ended"
     PID=""
     kill "$XPID" 2>/dev/null
     wait "$XPID" 2>/dev/null

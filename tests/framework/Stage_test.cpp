@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace tessera {
 namespace {
@@ -261,8 +262,10 @@ TEST_F(StageTest, LayersAscendWithOpaqueThenAlphaThenParticles) {
         bool alpha;
         std::uint32_t marker;
     };
-    for (const auto& each : {Placed{L"o2", 2, false, 102}, Placed{L"om1", -1, false, 99},
-                             Placed{L"a0", 0, true, 200}, Placed{L"o0", 0, false, 100}}) {
+    for (const auto& each :
+         {Placed{L"o2", 2, false, 102}, Placed{L"om1", -1, false, 99}, Placed{L"a0", 0, true, 200},
+          Placed{L"o0", 0, false, 100}, Placed{L"am1", -1, true, 98}, Placed{L"a2", 2, true, 202},
+          Placed{L"am2", -2, true, 97}}) {
         const auto object = AddObject(stage, each.name);
         object->SetDrawLayer(each.layer);
         object->SetAlphaEnabled(each.alpha);
@@ -281,14 +284,43 @@ TEST_F(StageTest, LayersAscendWithOpaqueThenAlphaThenParticles) {
     hidden->m_Marker = 107;
     hidden->SetDrawEnabled(false);
 
+    // Blended particles draw each run twice (back faces, then front faces). The view's opaque
+    // background over the whole target is a clear, not a draw.
+    const struct {
+        bool skyAfterOpaque;
+        std::vector<std::string> expected;
+    } orders[] = {
+        // Each layer whole in turn.
+        {false, {"97", "99", "98", "100", "200", "p", "p", "102", "202", "p", "p"}},
+        // The alpha objects below 0 after layer 0's opaque objects, before its alpha objects.
+        {true, {"99", "100", "97", "98", "200", "p", "p", "102", "202", "p", "p"}},
+    };
+    EXPECT_TRUE(stage->IsSkyAfterOpaque());
+    gpu::Context* context = m_Device->GetD3DDeviceContext();
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.skyAfterOpaque);
+        stage->SetSkyAfterOpaque(order.skyAfterOpaque);
+        context->ClearLog();
+        m_Scene->DrawScene();
+        EXPECT_EQ(DrawSequence(context), order.expected);
+        EXPECT_EQ(stage->GetParticleManager()->GetQuadCount(), 0u);
+    }
+}
+
+TEST_F(StageTest, AlphaObjectsBelowZeroWithNothingAtOrAboveZeroStillDraw) {
+    const auto stage = MakeStage();
+    AddView(stage);
+    for (const auto& [name, alpha, marker] :
+         {std::tuple{L"sky", true, 98u}, std::tuple{L"solid", false, 99u}}) {
+        const auto object = AddObject(stage, name);
+        object->SetDrawLayer(-1);
+        object->SetAlphaEnabled(alpha);
+        object->m_Marker = marker;
+    }
     gpu::Context* context = m_Device->GetD3DDeviceContext();
     context->ClearLog();
     m_Scene->DrawScene();
-    // Blended particles draw each run twice (back faces, then front faces). The view's opaque
-    // background over the whole target is a clear, not a draw.
-    EXPECT_EQ(DrawSequence(context),
-              (std::vector<std::string>{"99", "100", "200", "p", "p", "102", "p", "p"}));
-    EXPECT_EQ(stage->GetParticleManager()->GetQuadCount(), 0u);
+    EXPECT_EQ(DrawSequence(context), (std::vector<std::string>{"99", "98"}));
 }
 
 TEST_F(StageTest, AlphaObjectsDrawFarToNearAndSpritesByZ) {

@@ -380,9 +380,10 @@ TEST_F(DrawComponents, AlphaObjectsDrawBackFacesThenFrontFaces) {
     }
 }
 
-// Under the premultiplied alpha blend a quad of zero colour leaves every pixel as it was, so a
-// faded-out sprite is not drawn; under any other blend, with any colour left, or writing depth,
-// it is.
+// A quad that leaves every pixel's colour as it was is not drawn: under the premultiplied alpha
+// blend one of zero colour, under the straight alpha blend one of zero alpha, whatever its colour
+// (it would only write its alpha into the target's, which nothing reads). Opaque, with alpha
+// left, with colour left under the premultiplied blend, or writing depth, it is drawn.
 TEST_F(DrawComponents, ASpriteOfZeroColourUnderTheAlphaBlendIsNotDrawn) {
     const auto prop = AddProp(Vector3());
     const auto sprite = prop->AddComponent<Sprite>(ColorRGBA(1, 1, 1, 1), 1.0f, 1.0f);
@@ -400,8 +401,11 @@ TEST_F(DrawComponents, ASpriteOfZeroColourUnderTheAlphaBlendIsNotDrawn) {
         // The blend adds what the quad carries, whatever its alpha.
         {"colour without alpha", ColorRGBA(0.1f, 0, 0, 0), true, false, false, 2},
         {"alpha left", ColorRGBA(0, 0, 0, 0.01f), true, false, false, 2},
-        // The plain alpha blend writes the quad's alpha into the target.
-        {"alpha-ex", zero, true, true, false, 2},
+        {"alpha-ex", zero, true, true, false, 0},
+        // The straight blend weighs the quad's colour by its alpha.
+        {"alpha-ex, colour without alpha", ColorRGBA(1, 1, 1, 0), true, true, false, 0},
+        {"alpha-ex, alpha left", ColorRGBA(0, 0, 0, 0.01f), true, true, false, 2},
+        {"alpha-ex, depth test writes depth", ColorRGBA(1, 1, 1, 0), true, true, true, 2},
         {"depth test writes depth", zero, true, false, true, 2},
         {"opaque", zero, false, false, false, 1},
     };

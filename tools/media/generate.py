@@ -14,6 +14,8 @@ import pathlib
 import sys
 import time
 
+from PIL import Image
+
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import music  # noqa: E402
@@ -147,6 +149,80 @@ def texture_table(shots=None):
     return t
 
 
+# The largest size (pixels) at which the game's screens draw each screen picture on its 960 x 540
+# screen, 32 pixels a unit; the art is drawn larger and scaled down to fit it, keeping its aspect,
+# so a sprite samples its texture at about one texel a pixel and no memory holds pixels never seen.
+# Pictures registered but never drawn get the size of their kind.
+SHOWN = {
+    "Title.png": (608, 608),  # 19 x 19 units
+    "TitleRogo.png": (480, 256),  # 15 x 8
+    "TutorialMode.png": (320, 80),  # 10 x 2.5
+    "ArcadeMode.png": (320, 80),
+    "TrialMode.png": (320, 80),
+    "StageSelectMode.png": (320, 80),
+    "ModeSelect.png": (480, 480),  # 15 x 15
+    "AbuttonSelect.png": (224, 224),  # 7 x 7
+    "AbuttonSelect2.png": (256, 64),  # 8 x 2
+    "Pause.png": (544, 544),  # 17 x 17
+    "Resume.png": (192, 192),
+    "Retry.png": (320, 320),
+    "GameOver.png": (416, 320),  # 13 x 10
+    "AbuttonTA.png": (320, 320),  # 10 x 10 on the game-over screen
+    "StartModoru.png": (320, 416),  # 10 x 13 on the game-over screen
+    "Result.png": (416, 480),  # 13 x 15
+    "StartButton.png": (160, 160),
+    "ScoreVer2.png": (160, 160),
+    "RankSABC.png": (320, 320),
+    "AbuttonNext.png": (320, 320),
+    "BackArrow.png": (32, 32),
+    "PlayTime.png": (160, 160),
+    "ItemRank.png": (160, 160),
+    "MissCount.png": (160, 160),
+    "Diagonal.png": (32, 32),
+    "TotalScore.png": (280, 280),  # 8.75 x 8.75
+    "SelectStage.png": (512, 512),  # 16 x 16
+    "Right.png": (128, 64),
+    "Left.png": (128, 64),
+    "StageSelect/WhiteFrame.png": (272, 208),  # 8.5 x 6.5
+    "StageSelect/Stage_NULL.png": (256, 192),  # 8 x 6, as the stage pictures
+    "StageSelect/Stage_TextureNULL.png": (256, 192),
+    "TimeBarBG.png": (320, 160),  # 10 x 5
+    "TimeBar.png": (320, 160),
+    "TimeBar_Red2.png": (336, 352),  # 10.5 x 11
+    "TimeIcon.png": (48, 48),
+    "TimeMarker.png": (32, 32),
+    "Time.png": (128, 128),
+    "RecordingWhite.png": (160, 160),
+    "RunWhite.png": (160, 160),
+    "Run.png": (320, 320),  # the banner's first picture, at the banners' size
+    "RecordStart.png": (320, 320),
+    "RecordEnd.png": (320, 320),
+    "RunStart.png": (320, 320),
+    "Phase.png": (320, 320),
+    "Strategy.png": (320, 320),
+    "PhaseNowStrategy.png": (320, 320),
+    "PhaseNowRun.png": (320, 320),
+    "TextBackGround.png": (320, 160),
+    "StratMenu.png": (320, 320),
+    "StageText.png": (320, 320),  # 10 x 10
+    "FinalStage.png": (384, 384),  # 12 x 12
+    "AbuttonStart.png": (288, 288),  # 9 x 9
+}
+
+
+def fit_shown(name, img):
+    """The picture scaled down to cover its shown size, keeping its aspect; as it is when smaller."""
+    shown = SHOWN.get(name)
+    if not shown:
+        return img
+    w, h = img.size
+    scale = max(shown[0] / w, shown[1] / h)
+    if scale >= 1:
+        return img
+    # Resampling in premultiplied alpha, so transparent texels lend no colour to the edges.
+    return img.resize((round(w * scale), round(h * scale)), Image.LANCZOS)
+
+
 def write_textures(root, only=None, shots=None):
     out = root / "media" / "Texture"
     for name, make in texture_table(shots).items():
@@ -154,7 +230,7 @@ def write_textures(root, only=None, shots=None):
             continue
         path = out / name
         path.parent.mkdir(parents=True, exist_ok=True)
-        img = make()
+        img = fit_shown(name, make())
         if name.endswith(".bmp"):
             img.convert("RGB").save(path, format="BMP")
         else:

@@ -7,7 +7,10 @@
 # It sets BUILD, GAME (the executable), TEXTURES (its media's), DOCS (the README's pictures) and
 # WORK (a scratch folder),
 # makes the game talk to X with no sound device, and sets the EXIT trap that ends every game
-# started and removes WORK.
+# started and removes WORK. A game that crashes prints its backtrace (crash.bash) and fails the
+# check, never counting as disturbed from outside.
+
+source "$(dirname "${BASH_SOURCE[0]}")/crash.bash"
 
 BUILD=$(cd "${1:?usage: $0 <build dir>}" && pwd) || exit 1
 GAME="$BUILD/morrowgate"
@@ -17,13 +20,18 @@ DOCS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../docs" && pwd)
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 WORK=$(mktemp -d)
 PIDS=()
+# The executable of each game started, by process id.
+declare -A PROGRAM=()
 
 # Ends every game this script started that still runs, with whatever it started itself (the
 # error box runs in a child process): each game leads a process group of its own.
 stop_games() {
     for pid in "${PIDS[@]}"; do
         kill -9 -- "-$pid" 2>/dev/null
-        kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        # One that had ended by itself may have crashed.
+        crash_report $? "$pid" "${PROGRAM[$pid]:-$GAME}"
     done
     PIDS=()
 }
@@ -57,6 +65,7 @@ wait_exit() {
         if ended "$pid"; then
             wait "$pid"
             CODE=$?
+            crash_report "$CODE" "$pid" "${PROGRAM[$pid]:-$GAME}"
             return
         fi
         sleep 0.1
@@ -95,6 +104,7 @@ launch() {
     (cd "$dir" && exec setsid "$exe" >"$WORK/stdout.txt" 2>"$errors") &
     PID=$!
     PIDS+=("$PID")
+    [[ "$exe" == /* ]] && PROGRAM[$PID]=$exe || PROGRAM[$PID]=$(cd "$dir" && pwd)/$exe
     WIN=$(game_window "$PID") && return 0
     wait_exit "$PID"
     if grep -q 'ウインドウ作成に失敗しました' "$errors" || [ "$CODE" = 0 ]; then
@@ -132,8 +142,9 @@ attempt() {
             return
             ;;
         2)
-            echo "retry: $label was disturbed from outside" >&2
             stop_games
+            [ -z "$CRASHED" ] || fail "$label: the game crashed"
+            echo "retry: $label was disturbed from outside" >&2
             ;;
         *) fail "$label" ;;
         esac
