@@ -5,8 +5,7 @@
 #include "frontend/ResultStage.h"
 #include "frontend/StageSelectStage.h"
 
-#include "render/RenderTarget.h"
-#include "render/DeviceResources.h"
+#include "tests/support/StagePixels.h"
 #include "tests/support/PpmFile.h"
 #include "tests/frontend/ScreenTestSupport.h"
 
@@ -19,20 +18,11 @@ using testing::Stick;
 
 class ScreensAroundPlayOnGl : public testing::ScreenTest {
 protected:
-    testing::HeadlessOptions GameOptions() const override {
-        testing::HeadlessOptions options;
-        options.backend = gpu::BackendKind::OpenGL;
-        return options;
-    }
+    testing::HeadlessOptions GameOptions() const override { return {.backend = gpu::BackendKind::OpenGL}; }
 
     // The last drawn picture, RGBA top row first.
     std::vector<std::uint8_t> Picture() const {
-        std::vector<std::uint8_t> rgba;
-        const auto stage = m_Scene->GetActiveStage();
-        EXPECT_EQ(App::GetApp()->GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
-                      stage->GetDefaultRenderTarget()->GetRenderTargetView(), 0, 0, 960, 540, &rgba),
-                  S_OK);
-        return rgba;
+        return testing::ReadStagePixels(*m_Scene->GetActiveStage(), 0, 0, 960, 540);
     }
 
     // The sum of red, green and blue over the square of screen units around (x, y).

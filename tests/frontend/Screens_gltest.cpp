@@ -7,8 +7,7 @@
 #include "framework/Stage.h"
 #include "frontend/Scene.h"
 #include "platform/Pads.h"
-#include "render/DeviceResources.h"
-#include "render/RenderTarget.h"
+#include "tests/support/StagePixels.h"
 #include "tests/support/PpmFile.h"
 #include "tests/support/GameDriver.h"
 
@@ -30,20 +29,11 @@ struct Box {
 
 class ScreensOnGl : public GameDriverTest {
 protected:
-    HeadlessOptions GameOptions() const override {
-        HeadlessOptions options;
-        options.backend = gpu::BackendKind::OpenGL;
-        return options;
-    }
+    HeadlessOptions GameOptions() const override { return {.backend = gpu::BackendKind::OpenGL}; }
 
     // The active stage's picture, top row first, RGBA.
     std::vector<std::uint8_t> Picture() {
-        const auto stage = Game().GetGameScene()->GetActiveStage();
-        std::vector<std::uint8_t> rgba;
-        EXPECT_EQ(Game().GetApp().GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
-                      stage->GetDefaultRenderTarget()->GetRenderTargetView(), 0, 0, 960, 540, &rgba),
-                  S_OK);
-        return rgba;
+        return testing::ReadStagePixels(*Game().GetGameScene()->GetActiveStage(), 0, 0, 960, 540);
     }
     // Pixels of the box with a channel above 200: white art on the dark sky.
     static int Bright(const std::vector<std::uint8_t>& rgba, const Box& box) {

@@ -11,8 +11,7 @@
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
 #include "platform/Pads.h"
-#include "render/DeviceResources.h"
-#include "render/RenderTarget.h"
+#include "tests/support/StagePixels.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +26,7 @@ namespace {
 
 class SkyOrderOnGl : public GameDriverTest {
 protected:
-    HeadlessOptions GameOptions() const override {
-        HeadlessOptions options;
-        options.backend = gpu::BackendKind::OpenGL;
-        return options;
-    }
+    HeadlessOptions GameOptions() const override { return {.backend = gpu::BackendKind::OpenGL}; }
 
     std::shared_ptr<Stage> Active() { return Game().GetGameScene()->GetActiveStage(); }
 
@@ -40,11 +35,7 @@ protected:
         const auto stage = Active();
         stage->SetSkyAfterOpaque(skyAfterOpaque);
         Game().GetGameScene()->DrawScene();
-        std::vector<std::uint8_t> rgba;
-        EXPECT_EQ(Game().GetApp().GetDeviceResources()->GetD3DDeviceContext()->ReadPixels(
-                      stage->GetDefaultRenderTarget()->GetRenderTargetView(), 0, 0, 960, 540, &rgba),
-                  S_OK);
-        return rgba;
+        return testing::ReadStagePixels(*stage, 0, 0, 960, 540);
     }
 
     static int DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {

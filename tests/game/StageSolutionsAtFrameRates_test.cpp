@@ -188,6 +188,12 @@ struct Command {
 std::vector<Command> LastFrameCommands(const testing::GameDriver& game) {
     std::vector<Command> commands;
     for (const auto& record : game.GetApp().GetDeviceResources()->GetD3DDeviceContext()->GetLog()) {
+        if (record.kind == gpu::CommandKind::ClearRenderTarget ||
+            record.kind == gpu::CommandKind::ClearDepthStencil) {
+            // A clear reads none of the state bound at it: that is whatever the frame before drew last.
+            commands.push_back({record.kind, 0, 0, {}, {}, record.clearColor});
+            continue;
+        }
         commands.push_back({record.kind, record.count, record.start, record.vertexConstants,
                             record.pixelConstants, record.clearColor, record.state.vertexShader.get(),
                             record.state.pixelShader.get(), record.state.pixelResources[0].get(),
