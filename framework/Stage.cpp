@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <set>
 
 namespace tessera {
@@ -262,12 +264,34 @@ std::shared_ptr<Light> Stage::GetMainLight() const {
     return LightOf(ViewOf(*this, 0)->GetMultiLight(), 0);
 }
 
+namespace {
+
+// One shadow map (2048 x 2048, 16 MB) serves every stage of a device: a stage clears and fills it
+// in its own shadow pass right before its main pass samples it, so a new stage built beside the
+// old one needs no second map.
+std::shared_ptr<ShadowMapRenderTarget> SharedShadowMap() {
+    static std::mutex mutex;
+    static std::weak_ptr<ShadowMapRenderTarget> shared;
+    static std::uint64_t serial = 0;
+    const std::uint64_t device = GetCurrentDeviceResources()->GetSerial();
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto map = shared.lock();
+    if (!map || serial != device) {
+        map = std::make_shared<ShadowMapRenderTarget>();
+        shared = map;
+        serial = device;
+    }
+    return map;
+}
+
+} // namespace
+
 void Stage::CreateDefaultRenderTargets() {
     const auto transform = GetComponent<Transform>();
     transform->SetScale(Vector3(1.0f, 1.0f, 1.0f));
     transform->SetRotation(Quat4::FromEulerAngles(Vector3(0.0f, 0.0f, 0.0f)));
     transform->SetPosition(Vector3(0.0f, 0.0f, 0.0f));
-    pImpl->m_ShadowMapRenderTarget = std::make_shared<ShadowMapRenderTarget>();
+    pImpl->m_ShadowMapRenderTarget = SharedShadowMap();
     pImpl->m_DefaultRenderTarget = std::make_shared<DefaultRenderTarget>(GetThis<Stage>());
     pImpl->m_RenderState = std::make_shared<RenderState>();
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <vector>
 
 namespace tessera::platform {
@@ -162,9 +163,18 @@ struct AudioEngine::Core {
         bool m_Released = false;
     };
 
+    // One buffer for the same bytes in the same format, shared by the voices that play them: a
+    // sound started by many objects, or music met again by the next stage, is copied once.
+    using BufferKey = std::tuple<const std::uint8_t*, std::size_t, ALenum, ALsizei>;
+    struct SharedBuffer {
+        ALuint m_Name = 0;
+        std::size_t m_Users = 0;
+    };
+
     std::shared_ptr<Device> m_Device = {};
     float m_Volume = 1.0f;
     std::map<ALuint, Voice> m_Voices = {};
+    std::map<BufferKey, SharedBuffer> m_Buffers = {};
 
     Core() = default;
     Core(const Core&) = delete;
@@ -185,13 +195,50 @@ struct AudioEngine::Core {
         alDeleteSources(1, &source);
         --g_LiveSources;
         if (found->second.m_Buffer != 0) {
-            alDeleteBuffers(1, &found->second.m_Buffer);
+            DropBuffer(found->second.m_Buffer);
         }
         for (ALuint retired : found->second.m_Retired) {
-            alDeleteBuffers(1, &retired);
+            DropBuffer(retired);
         }
         m_Voices.erase(found);
         ClearAlError();
+    }
+
+    // The buffer holding these bytes, made on first use.
+    HRESULT TakeBuffer(const std::uint8_t* data, std::size_t size, ALenum format, ALsizei rate, ALuint& out) {
+        const BufferKey key{data, size, format, rate};
+        if (const auto found = m_Buffers.find(key); found != m_Buffers.end()) {
+            ++found->second.m_Users;
+            out = found->second.m_Name;
+            return S_OK;
+        }
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        if (alGetError() != AL_NO_ERROR) {
+            return E_OUTOFMEMORY;
+        }
+        alBufferData(buffer, format, data, static_cast<ALsizei>(size), rate);
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &buffer);
+            ClearAlError();
+            return E_FAIL;
+        }
+        m_Buffers.emplace(key, SharedBuffer{buffer, 1});
+        out = buffer;
+        return S_OK;
+    }
+
+    // Called once no source of the caller's queues it any more; the last user deletes it.
+    void DropBuffer(ALuint buffer) {
+        for (auto it = m_Buffers.begin(); it != m_Buffers.end(); ++it) {
+            if (it->second.m_Name == buffer) {
+                if (--it->second.m_Users == 0) {
+                    alDeleteBuffers(1, &buffer);
+                    m_Buffers.erase(it);
+                }
+                return;
+            }
+        }
     }
 
     bool IsPlaying(ALuint source) const { return SourceInt(source, AL_SOURCE_STATE) == AL_PLAYING; }
@@ -357,7 +404,7 @@ HRESULT AudioVoice::FlushSourceBuffers() {
     alSourcei(m_Source, AL_LOOPING, AL_FALSE);
     alSourcei(m_Source, AL_BUFFER, 0);
     for (ALuint retired : voice.m_Retired) {
-        alDeleteBuffers(1, &retired);
+        core->DropBuffer(retired);
     }
     voice.m_Retired.clear();
     return AlResult();
@@ -400,22 +447,16 @@ HRESULT AudioVoice::SubmitSourceBuffer(const std::uint8_t* data, std::size_t siz
             if (SourceInt(m_Source, AL_BUFFERS_QUEUED) > 0) {
                 voice.m_Retired.push_back(voice.m_Buffer);
             } else {
-                alDeleteBuffers(1, &voice.m_Buffer);
+                core->DropBuffer(voice.m_Buffer);
             }
             voice.m_Buffer = 0;
             voice.m_Data = nullptr;
             voice.m_Size = 0;
         }
         ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        if (alGetError() != AL_NO_ERROR) {
-            return E_OUTOFMEMORY;
-        }
-        alBufferData(buffer, voice.m_Format, data, static_cast<ALsizei>(whole), voice.m_Rate);
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &buffer);
-            ClearAlError();
-            return E_FAIL;
+        if (const HRESULT hr = core->TakeBuffer(data, whole, voice.m_Format, voice.m_Rate, buffer);
+            Failed(hr)) {
+            return hr;
         }
         voice.m_Buffer = buffer;
         voice.m_Data = data;

@@ -221,6 +221,38 @@ TEST_F(AudioVoiceTest, ReleasedVoicesPlayOutAndAreThenReclaimed) {
     EXPECT_EQ(GetLiveVoiceCount(), before);
 }
 
+// Voices given the same bytes share one buffer: each still plays its own repeats, and one flushed,
+// dropped or given other bytes leaves the others playing.
+TEST_F(AudioVoiceTest, VoicesOfTheSameBytesPlayOnWhenAnotherLetsGo) {
+    auto first = MakeVoice();
+    auto second = MakeVoice();
+    auto third = MakeVoice();
+    const std::vector<std::uint8_t> other(8820, 9);
+    ASSERT_EQ(first->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    ASSERT_EQ(second->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 1), S_OK);
+    ASSERT_EQ(third->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    for (auto* voice : {first.get(), second.get(), third.get()}) {
+        ASSERT_EQ(voice->Start(), S_OK);
+    }
+    RenderAudio(2205);
+    ASSERT_EQ(first->Stop(), S_OK);
+    ASSERT_EQ(first->FlushSourceBuffers(), S_OK);
+    ASSERT_EQ(first->SubmitSourceBuffer(other.data(), other.size(), 0), S_OK);
+    third.reset();
+    RenderAudio(4410);
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_EQ(second->GetQueuedBufferCount(), 1u);
+    RenderAudio(2305);
+    EXPECT_FALSE(second->IsPlaying());
+    ASSERT_EQ(second->FlushSourceBuffers(), S_OK);
+    ASSERT_EQ(second->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    ASSERT_EQ(second->Start(), S_OK);
+    RenderAudio(4400);
+    EXPECT_TRUE(second->IsPlaying());
+    m_Engine.Collect();
+    EXPECT_EQ(m_Engine.GetVoiceCount(), 2u);
+}
+
 TEST_F(AudioVoiceTest, VoicesOutlivingTheirEngineAreInert) {
     auto engine = std::make_unique<AudioEngine>();
     ASSERT_EQ(engine->Open(), S_OK);
