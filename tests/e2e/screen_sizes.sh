@@ -12,7 +12,12 @@ WORK=$(mktemp -d)
 XPID=""
 PID=""
 cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null && wait "$PID" 2>/dev/null
+    if [ -n "$PID" ]; then
+        kill "$PID" 2>/dev/null
+        wait "$PID" 2>/dev/null
+        # One that ended by itself before a failed check may have crashed.
+        crash_report $? "$PID" "$EXE"
+    fi
     [ -n "$XPID" ] && kill "$XPID" 2>/dev/null && wait "$XPID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -40,6 +45,10 @@ for SIZE in 960x540 1280x720 1920x1080 1280x1024; do
     for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     [ -s "$WORK/display" ] || fail "$SIZE: Xvfb did not start"
     export DISPLAY=":$(cat "$WORK/display")"
+    # Emptied here, not by the program's redirection: until the child has opened it, the last
+    # size's "shown" would pass for this one's.
+    : >"$WORK/out"
+    : >"$WORK/err"
     "$EXE" 20 >"$WORK/out" 2>"$WORK/err" &
     PID=$!
     for _ in $(seq 100); do
@@ -52,6 +61,8 @@ for SIZE in 960x540 1280x720 1920x1080 1280x1024; do
             wait "$PID"
             crash_report $? "$PID" "$EXE"
             PID=""
+        else
+            stack_report "$PID" "$EXE"
         fi
         fail "$SIZE: the picture was not shown"
     fi

@@ -51,3 +51,11 @@ crash_report() {
     fi
     return 1
 }
+
+# stack_report PID EXECUTABLE: prints the stack of every thread of a program that still runs when
+# it should have answered (gdb attaches in batch mode), so that a hang is caught with its stack too.
+stack_report() {
+    command -v gdb >/dev/null || return 0
+    echo "STUCK: $2 (process $1) still runs; its threads:" >&2
+    gdb -batch -nx -q -p "$1" -ex "thread apply all bt" "$2" </dev/null >&2 2>&1
+}
