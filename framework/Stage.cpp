@@ -66,6 +66,10 @@ void DrawLayer(const std::vector<std::shared_ptr<GameObject>>& objects, int laye
     }
 }
 
+bool CastsShadow(const GameObject& object) {
+    return object.GetDynamicComponent<Shadowmap>(false) != nullptr;
+}
+
 void DrawShadow(const GameObject& object) {
     // Whatever the component's own draw flag says.
     if (const auto caster = object.GetDynamicComponent<Shadowmap>(false)) {
@@ -375,6 +379,9 @@ void Stage::DrawStage() {
             impl.m_OpaqueVec.push_back(object);
         }
     }
+    const auto castsShadow = [](const std::shared_ptr<GameObject>& object) { return CastsShadow(*object); };
+    const bool casters = std::any_of(impl.m_OpaqueVec.begin(), impl.m_OpaqueVec.end(), castsShadow) ||
+                         std::any_of(impl.m_AlphaVec.begin(), impl.m_AlphaVec.end(), castsShadow);
     const unsigned viewCount = ViewCountOf(*this);
     if (!GetParentStage()) {
         impl.m_DefaultRenderTarget->ClearRenderTarget();
@@ -382,15 +389,24 @@ void Stage::DrawStage() {
     for (unsigned i = 0; i < viewCount; ++i) {
         impl.m_ViewIndex = i;
 
-        impl.m_ShadowMapRenderTarget->ClearRenderTarget();
-        impl.m_ShadowMapRenderTarget->StartRenderTarget();
-        for (const auto& object : impl.m_OpaqueVec) {
-            DrawShadow(*object);
+        // With no caster a map that holds only its clear depth (the stages share it) would be
+        // cleared to the same depth again: on llvmpipe a whole pass over 2048 x 2048 texels for
+        // nothing, the most of a frame with no shadows.
+        const auto& shadowMap = impl.m_ShadowMapRenderTarget;
+        if (casters || !shadowMap->HoldsOnlyClearDepth()) {
+            shadowMap->ClearRenderTarget();
+            shadowMap->StartRenderTarget();
+            for (const auto& object : impl.m_OpaqueVec) {
+                DrawShadow(*object);
+            }
+            for (const auto& object : impl.m_AlphaVec) {
+                DrawShadow(*object);
+            }
+            shadowMap->EndRenderTarget();
+            if (casters) {
+                shadowMap->NoteCastersDrawn();
+            }
         }
-        for (const auto& object : impl.m_AlphaVec) {
-            DrawShadow(*object);
-        }
-        impl.m_ShadowMapRenderTarget->EndRenderTarget();
 
         impl.m_DefaultRenderTarget->StartRenderTarget();
         DrawBackground();

@@ -26,6 +26,7 @@ struct ShadowMapRenderTarget::Impl {
     std::shared_ptr<gpu::Texture> m_DepthStencil{};
     std::shared_ptr<gpu::DepthStencilView> m_DepthStencilView{};
     gpu::Viewport m_ViewPort{};
+    bool m_OnlyClearDepth = false;
 
     ~Impl() {
         m_DepthStencilView.reset();
@@ -107,6 +108,15 @@ void ShadowMapRenderTarget::ClearRenderTarget() {
     // The stencil is never used; clearing it with the depth takes the rasterizer's fast clear.
     GetCurrentDeviceResources()->GetD3DDeviceContext()->ClearDepthStencilView(
         pImpl->m_DepthStencilView.get(), gpu::ClearFlag::Depth | gpu::ClearFlag::Stencil, 1.0f, 0);
+    pImpl->m_OnlyClearDepth = true;
+}
+
+bool ShadowMapRenderTarget::HoldsOnlyClearDepth() const {
+    return pImpl->m_OnlyClearDepth;
+}
+
+void ShadowMapRenderTarget::NoteCastersDrawn() {
+    pImpl->m_OnlyClearDepth = false;
 }
 
 void ShadowMapRenderTarget::StartRenderTarget() {

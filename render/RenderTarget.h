@@ -32,6 +32,10 @@ public:
     gpu::ShaderView* GetShaderResourceView() const;
     gpu::DepthStencilView* GetDepthStencilView() const;
     float GetShadowMapDimension() const;
+    // Whether every texel holds the clear depth: true after a clear until casters are drawn. The
+    // stages sharing the map need not clear it again while none of them casts.
+    bool HoldsOnlyClearDepth() const;
+    void NoteCastersDrawn();
 
 private:
     struct Impl;

@@ -493,5 +493,44 @@ TEST_F(StageTest, ShadowPassDrawsTheCastersOfTheDrawnMeshesOncePerView) {
     EXPECT_EQ(*m_Log, expected);
 }
 
+// The stages of a device share one shadow map. It is cleared for a stage whose objects cast, and
+// for one that casts nothing only when casters were drawn into it since its last clear.
+TEST_F(StageTest, StagesShareOneShadowMapClearedOnlyWhenItHoldsCasters) {
+    const auto casting = MakeStage();
+    AddView(casting);
+    AddObject(casting, L"caster")->AddComponent<LogCaster>();
+    const auto plain = MakeStage();
+    AddView(plain);
+    AddObject(plain, L"plain");
+    const auto map = plain->GetShadowMapRenderTarget();
+    ASSERT_EQ(casting->GetShadowMapRenderTarget(), map);
+
+    gpu::Context* context = GetCurrentDeviceResources()->GetD3DDeviceContext();
+    const auto shadowClears = [&](Stage& stage) {
+        context->ClearLog();
+        stage.DrawStage();
+        return std::count_if(context->GetLog().begin(), context->GetLog().end(), [&](const auto& record) {
+            return record.kind == gpu::CommandKind::ClearDepthStencil &&
+                   record.clearedView.get() == map->GetDepthStencilView();
+        });
+    };
+    const struct {
+        const char* name;
+        Stage& stage;
+        long clears;
+    } steps[] = {
+        {"a new map, whatever it holds", *plain, 1},
+        {"holds only its clear", *plain, 0},
+        {"casters", *casting, 1},
+        {"casters again", *casting, 1},
+        {"after the casters", *plain, 1},
+        {"holds only its clear again", *plain, 0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(shadowClears(step.stage), step.clears) << step.name;
+    }
+    EXPECT_EQ(std::count(m_Log->begin(), m_Log->end(), L"caster.shadow"), 2);
+}
+
 } // namespace
 } // namespace tessera

@@ -189,6 +189,10 @@ TEST_F(DrawPixels, LitFacesAreBrighterAndTheCasterShadowsTheFloor) {
     Frame();
     EXPECT_GT(Brightness(Vector3(2, 0, 2)), open * 9 / 10) << "no caster, no shadow";
     EXPECT_EQ(Brightness(Vector3(0, 2.5f, 0)), top);
+    // A map already cleared is not drawn again while nothing casts; the picture stays.
+    const int cleared = Brightness(Vector3(2, 0, 2));
+    Frame();
+    EXPECT_EQ(Brightness(Vector3(2, 0, 2)), cleared);
 }
 
 TEST_F(DrawPixels, AnAlphaMeshShowsItsFarFacesThroughItsNearOnes) {
