@@ -11,15 +11,11 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="$ROOT/docs/screens"
 
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-XVFB=$!
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$displayfile")"
-rm -f "$displayfile"
+source "$ROOT/tests/e2e/lib/xvfb.bash"
+start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 
 source "$ROOT/tests/e2e/lib/game.bash" "${1:-$ROOT/build}"
-trap 'cleanup; kill "$XVFB" 2>/dev/null' EXIT
+trap 'cleanup; stop_xvfb' EXIT
 mkdir -p "$OUT"
 
 DIR="$WORK/game"

@@ -17,16 +17,10 @@ export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy
 
 # One shared Xvfb for the whole run; parallel xvfb-run calls would race for display numbers.
-XVFB_PID=""
-cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
-trap cleanup EXIT
+source "$ROOT/tests/e2e/lib/xvfb.bash"
+trap stop_xvfb EXIT
 if [ -z "${DISPLAY:-}" ] || [ -n "${CI:-}" ]; then
-    displayfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-    XVFB_PID=$!
-    for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-    export DISPLAY=":$(cat "$displayfile")"
-    rm -f "$displayfile"
+    start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
     echo "Xvfb on $DISPLAY"
 fi
 

@@ -18,17 +18,11 @@ BUILD_GIVEN=${1:?usage: $0 <build dir> [runs]}
 RUNS=${2:-1}
 UPDATES=1924
 
-XVFB_PID=""
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-[ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; kill "$XVFB_PID"; exit 1; }
-export DISPLAY=":$(cat "$displayfile")"
-rm -f "$displayfile"
+source "$(dirname "$0")/../e2e/lib/xvfb.bash"
+start_xvfb || { echo "Xvfb did not start" >&2; exit 1; }
 
 source "$(dirname "$0")/../e2e/lib/game.bash" "$BUILD_GIVEN"
-trap 'cleanup; kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null' EXIT
+trap 'cleanup; stop_xvfb' EXIT
 export SDL_AUDIODRIVER=dummy
 
 SHIM="$BUILD/tests/bench/libgame_marks.so"

@@ -13,22 +13,12 @@ SECONDS_GIVEN=${2:-40}
 SEED=${3:-1}
 
 # Its own X server, so no other program's window takes the keys and the keys reach nothing else.
-XVFB_PID=""
-displayfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 960x540x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
-if [ ! -s "$displayfile" ]; then
-    echo "FAIL: Xvfb did not start" >&2
-    kill "$XVFB_PID" 2>/dev/null
-    exit 1
-fi
-export DISPLAY=":$(cat "$displayfile")"
-rm -f "$displayfile"
+source "$(dirname "$0")/../e2e/lib/xvfb.bash"
+start_xvfb || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 
 source "$(dirname "$0")/../e2e/lib/game.bash" "$@"
 # The library's EXIT trap ends the games and removes WORK; the X server goes after them.
-trap 'cleanup; kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null' EXIT
+trap 'cleanup; stop_xvfb' EXIT
 
 # A and START count several times over, so the run gets past the title and the menus.
 KEYS=(w a s d Up Down Left Right i j k l r f space space space z Return Return p q e x BackSpace)
