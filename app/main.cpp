@@ -22,7 +22,8 @@ int main() {
         window->Show();
     } else {
         platform::ShowMessageBox(nullptr, L"ウインドウ作成に失敗しました", L"エラー");
-        return 0;
+        // The game never started: a failure, not a normal end.
+        return 1;
     }
     window->ShowCursor(false);
     window->ShowCursor(false);

@@ -21,6 +21,7 @@ struct AudioResource::Impl {
     platform::WaveFormat m_WaveFormat = {};
     std::vector<std::uint8_t> m_SoundData = {};
     std::wstring m_FileName = {};
+    platform::SoundId m_SoundId = platform::NewSoundId();
 
     // Everything after the reader is open.
     void Decode(platform::SoundReader& reader) {
@@ -98,6 +99,10 @@ const platform::WaveFormat* AudioResource::GetOutputWaveFormatEx() const {
 
 const std::vector<std::uint8_t>& AudioResource::GetSoundData() const {
     return pImpl->m_SoundData;
+}
+
+platform::SoundId AudioResource::GetSoundId() const {
+    return pImpl->m_SoundId;
 }
 
 const std::wstring& AudioResource::GetFileName() const {

@@ -25,6 +25,9 @@ public:
     const platform::WaveFormat* GetOutputWaveFormatEx() const;
     // The samples of the whole file; never changes once made.
     const std::vector<std::uint8_t>& GetSoundData() const;
+    // What the voices know the samples by (they share one copy of them): given when the resource
+    // is made and never to another, not even to one made after this one is freed.
+    platform::SoundId GetSoundId() const;
     const std::wstring& GetFileName() const;
 
     // The bytes the array is made with before decoding: the whole bytes of the duration (100 ns

@@ -14,7 +14,7 @@ void ApplyDeadZone(std::int16_t& x, std::int16_t& y, int deadZone) {
 
 } // namespace
 
-InputState::InputState() : m_State(PadCount) {}
+InputState::InputState() : m_State(PadCount), m_Waiting(PadCount) {}
 
 void InputState::PollGamepads() {
     PollGamepads(platform::GetPadSource());
@@ -25,15 +25,27 @@ void InputState::PollGamepads(platform::PadSource& source) {
     m_CarryEdges = false;
     for (int i = 0; i < PadCount; ++i) {
         GamepadState& pad = m_State[static_cast<std::size_t>(i)];
-        const std::uint16_t carriedPressed = carry ? pad.wPressedButtons : 0;
-        const std::uint16_t carriedReleased = carry ? pad.wReleasedButtons : 0;
+        WaitingEdges& waiting = m_Waiting[static_cast<std::size_t>(i)];
+        // The record's edges reached no update when the frame ran none. A record read while the
+        // pad was gone holds none: its edges are either seen already or waiting.
+        if (carry) {
+            waiting.m_Pressed = static_cast<std::uint16_t>(waiting.m_Pressed | pad.wPressedButtons);
+            waiting.m_Released = static_cast<std::uint16_t>(waiting.m_Released | pad.wReleasedButtons);
+        }
         pad.wLastButtons = pad.state.buttons;
         platform::RawPadState read = pad.state;
         if (!source.ReadPad(i, read)) {
-            // A pad that is gone keeps its last values; readers test the flag first.
+            // A pad that is gone keeps its held buttons and sticks; readers test the flag first. An
+            // edge it showed before was the last poll's, and no update may take it a second time.
             pad.bConnected = false;
+            pad.wChangedButtons = 0;
+            pad.wPressedButtons = 0;
+            pad.wReleasedButtons = 0;
             continue;
         }
+        const std::uint16_t carriedPressed = waiting.m_Pressed;
+        const std::uint16_t carriedReleased = waiting.m_Released;
+        waiting = {};
         pad.state = read;
         pad.bConnected = true;
 

@@ -2,7 +2,8 @@
 // The game pads as the game reads them: four records refreshed once per drawn frame, before its
 // updates, with dead zones applied to the sticks and the buttons that went down since the last
 // poll. A drawn frame runs any number of updates; the frame hands each poll's edges to exactly one
-// of them (ClearEdges, CarryEdges).
+// of them (ClearEdges, CarryEdges). A pad that stops answering keeps its held buttons and sticks
+// but shows no edge; edges no update has seen yet wait for the pad to answer again.
 
 #include "platform/Pads.h"
 
@@ -40,7 +41,8 @@ public:
     InputState();
 
     // Refreshes all four records from the process's pad source, or from the one given. Edges kept
-    // by CarryEdges are added to the new poll's.
+    // by CarryEdges, and those a pad held back while it did not answer, are added to the new poll's
+    // of a pad that answers.
     void PollGamepads();
     void PollGamepads(platform::PadSource& source);
 
@@ -56,7 +58,14 @@ public:
     static float StickToFloat(std::int16_t value);
 
 private:
+    // Edges of a pad that no update has seen: kept while the pad does not answer.
+    struct WaitingEdges {
+        std::uint16_t m_Pressed = 0;
+        std::uint16_t m_Released = 0;
+    };
+
     std::vector<GamepadState> m_State = {};
+    std::vector<WaitingEdges> m_Waiting = {};
     bool m_CarryEdges = false;
 };
 

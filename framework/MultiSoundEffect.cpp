@@ -33,8 +33,7 @@ struct MultiSoundEffect::Impl {
         return found->second;
     }
 
-    static void Start(SoundItem& item, const std::vector<std::uint8_t>& data, std::uint32_t loopCount,
-                      float volume) {
+    static void Start(SoundItem& item, const AudioResource& resource, std::uint32_t loopCount, float volume) {
         const wchar_t* function = L"MultiSoundEffect::Impl::Start()";
         auto& voice = *item.m_pSourceVoice;
         ThrowOnFailure(voice.Stop(), L"サウンドエフェクト用サウンドボイスの停止に失敗しました",
@@ -44,7 +43,8 @@ struct MultiSoundEffect::Impl {
                        L"pItem->m_pSourceVoice->FlushSourceBuffers()", function);
         ThrowOnFailure(voice.SetVolume(volume), L"サウンドエフェクト用サウンドのボリューム設定に失敗しました",
                        L"pItem->m_pSourceVoice->SetVolume()", function);
-        ThrowOnFailure(voice.SubmitSourceBuffer(data.data(), data.size(), loopCount),
+        const std::vector<std::uint8_t>& data = resource.GetSoundData();
+        ThrowOnFailure(voice.SubmitSourceBuffer(resource.GetSoundId(), data.data(), data.size(), loopCount),
                        L"サウンドエフェクト用サウンドのソースバッファ設定に失敗しました",
                        L"pItem->m_pSourceVoice->SubmitSourceBuffer(&buffer)", function);
         ThrowOnFailure(voice.Start(), L"サウンドエフェクト用サウンドのスタートに失敗しました",
@@ -101,7 +101,7 @@ void MultiSoundEffect::Start(const std::wstring& key, std::uint32_t loopCount, f
     if (!resource) {
         throw BaseException(L"オーディオリソースが有効ではありません", key, function);
     }
-    Impl::Start(item, resource->GetSoundData(), loopCount, volume);
+    Impl::Start(item, *resource, loopCount, volume);
     Report({SoundRequest::Kind::Start, key, loopCount, volume});
 }
 

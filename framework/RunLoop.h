@@ -36,8 +36,9 @@ struct RunLoopServices {
 // runs as many updates as the elapsed time holds (on the fixed step 0 to 6 of 1/60 s, on the
 // variable step one of the measured length) and writes each update's time record before it, then
 // draws the scene and presents it (never before the first update has run). A button's pressed and
-// released edges reach exactly one update: the frame's later updates see them cleared, and a
-// frame that runs none carries them to the next poll. The sticks hold for all of its updates.
+// released edges reach exactly one update: the frame's later updates see them cleared, a frame
+// that runs none carries them to the next poll, and a pad that stops answering shows none and keeps
+// those no update has seen until it answers again. The sticks hold for all of its updates.
 // Exceptions pass through.
 void RunFrame(App& app, platform::PadSource& pads);
 

@@ -29,7 +29,12 @@ void StepTimer::Advance(const std::function<void()>& update) {
             delta = m_targetElapsedTicks;
         }
         m_leftOverTicks += delta;
-        while (m_leftOverTicks >= m_targetElapsedTicks) {
+        for (std::uint32_t steps = 0; m_leftOverTicks >= m_targetElapsedTicks; ++steps) {
+            // What the clamp let through plus a carry just short of a step would make a seventh.
+            if (steps == MaxStepsPerAdvance) {
+                m_leftOverTicks = 0;
+                break;
+            }
             m_elapsedTicks = m_targetElapsedTicks;
             m_totalTicks += m_targetElapsedTicks;
             m_leftOverTicks -= m_targetElapsedTicks;

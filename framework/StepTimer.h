@@ -16,13 +16,16 @@ class StepTimer {
 public:
     // Ticks of 100 ns per second.
     static constexpr std::uint64_t TicksPerSecond = 10'000'000;
+    // The most update steps one advance runs on the fixed step: a tenth of a second's worth.
+    static constexpr std::uint32_t MaxStepsPerAdvance = 6;
 
     StepTimer();
 
     // Measures the time since the last advance and runs the update steps it allows: on the fixed
     // step one per whole target step held (a step within a quarter of a millisecond of the target
     // counts as one), on the variable step exactly one. A long stall counts as a tenth of a second
-    // at most: six steps of the target.
+    // at most, and one advance runs six steps at most: time still held beyond them is dropped with
+    // the stall, so time carried from the last advance cannot make a seventh.
     void Advance(const std::function<void()>& update);
 
     std::uint64_t GetElapsedTicks() const { return m_elapsedTicks; }

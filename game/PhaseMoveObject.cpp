@@ -31,10 +31,10 @@ void PhaseMoveObject::Create() {
     // Jump to the right edge at full size, slide in for 0.5 s, hold until 1.5 s, shrink away by 2 s.
     const auto action = AddComponent<Action>();
     action->AddMoveTo(0.0f, EntryPosition);
-    action->AddMoveTo(0.5f, Vector3(0.0f, 5.0f, 0.0f));
+    action->AddMoveTo(SlideInSeconds, Vector3(0.0f, 5.0f, 0.0f));
     action->AddScaleTo(0.0f, Vector3(10.0f, 10.0f, 1.0f));
-    action->AddScaleBy(1.5f, Vector3(1.0f, 1.0f, 1.0f));
-    action->AddScaleTo(0.5f, Vector3(0.0f, 0.0f, 1.0f));
+    action->AddScaleBy(FullSizeSeconds, Vector3(1.0f, 1.0f, 1.0f));
+    action->AddScaleTo(ShrinkSeconds, Vector3(0.0f, 0.0f, 1.0f));
     pImpl->m_LastStateName = PhaseName::NotStarted;
 }
 

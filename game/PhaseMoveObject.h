@@ -20,6 +20,12 @@ namespace tessera {
 
 class PhaseMoveObject : public GameObject {
 public:
+    // The banner's times, in frame time from its start: it slides in for SlideInSeconds, stays at
+    // full size for FullSizeSeconds and then shrinks away in ShrinkSeconds.
+    static constexpr float SlideInSeconds = 0.5f;
+    static constexpr float FullSizeSeconds = 1.5f;
+    static constexpr float ShrinkSeconds = 0.5f;
+
     // The position is not used: the banner places itself at the right edge.
     PhaseMoveObject(const std::shared_ptr<Stage>& stage, const Vector3& position);
     ~PhaseMoveObject() override;

@@ -150,7 +150,7 @@ void TutorialPageState::Enter(const std::shared_ptr<TutorialSprite>& panel) {
 
 bool TutorialPageState::APressed() {
     const GamepadState& pad = App::GetApp()->GetInputState().GetGamepads()[0];
-    return (pad.wPressedButtons & platform::PadButton::A) != 0;
+    return pad.bConnected && (pad.wPressedButtons & platform::PadButton::A) != 0;
 }
 
 void TutorialPageState::TurnPage(TutorialSprite& panel) {

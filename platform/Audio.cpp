@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -127,17 +128,25 @@ bool IsAudioLoopback() {
     return device && device->m_Loopback;
 }
 
-void RenderAudio(std::uint32_t frames) {
+void RenderAudio(std::uint32_t frames, std::int16_t* mixed) {
     const auto device = g_Device.lock();
     if (!device || !device->m_Loopback) {
         return;
     }
-    std::vector<std::int16_t> scratch(4096 * 2);
+    std::vector<std::int16_t> scratch(mixed ? 0 : 4096 * 2);
     while (frames > 0) {
         const std::uint32_t step = std::min<std::uint32_t>(frames, 4096);
-        alcRenderSamplesSOFT(device->m_Device, scratch.data(), static_cast<ALCsizei>(step));
+        alcRenderSamplesSOFT(device->m_Device, mixed ? mixed : scratch.data(), static_cast<ALCsizei>(step));
+        if (mixed) {
+            mixed += std::size_t{step} * 2;
+        }
         frames -= step;
     }
+}
+
+SoundId NewSoundId() {
+    static std::atomic<SoundId> last{0};
+    return ++last;
 }
 
 std::size_t GetLiveVoiceCount() {
@@ -153,9 +162,9 @@ struct AudioEngine::Core {
         ALenum m_Format = AL_NONE;
         std::uint32_t m_BlockAlign = 0;
         ALsizei m_Rate = 0;
-        // The buffer made from the last submitted bytes, reused while they stay the same.
+        // The buffer made from the last submitted sound, reused while it stays the same.
         ALuint m_Buffer = 0;
-        const std::uint8_t* m_Data = nullptr;
+        SoundId m_Sound = 0;
         std::size_t m_Size = 0;
         // Buffers replaced while still queued; deleted once the queue lets go of them.
         std::vector<ALuint> m_Retired = {};
@@ -163,9 +172,11 @@ struct AudioEngine::Core {
         bool m_Released = false;
     };
 
-    // One buffer for the same bytes in the same format, shared by the voices that play them: a
-    // sound started by many objects, or music met again by the next stage, is copied once.
-    using BufferKey = std::tuple<const std::uint8_t*, std::size_t, ALenum, ALsizei>;
+    // One buffer for the same sound in the same format, shared by the voices that play it: a
+    // sound started by many objects, or music met again by the next stage, is copied once. Keyed
+    // by the sound's id, never by where its bytes lie: freed bytes' address may be reused by
+    // another sound.
+    using BufferKey = std::tuple<SoundId, std::size_t, ALenum, ALsizei>;
     struct SharedBuffer {
         ALuint m_Name = 0;
         std::size_t m_Users = 0;
@@ -204,9 +215,10 @@ struct AudioEngine::Core {
         ClearAlError();
     }
 
-    // The buffer holding these bytes, made on first use.
-    HRESULT TakeBuffer(const std::uint8_t* data, std::size_t size, ALenum format, ALsizei rate, ALuint& out) {
-        const BufferKey key{data, size, format, rate};
+    // The buffer holding this sound, made from its bytes on first use.
+    HRESULT TakeBuffer(SoundId sound, const std::uint8_t* data, std::size_t size, ALenum format, ALsizei rate,
+                       ALuint& out) {
+        const BufferKey key{sound, size, format, rate};
         if (const auto found = m_Buffers.find(key); found != m_Buffers.end()) {
             ++found->second.m_Users;
             out = found->second.m_Name;
@@ -367,6 +379,10 @@ std::size_t AudioEngine::GetVoiceCount() const {
     return m_Core ? m_Core->m_Voices.size() : 0;
 }
 
+std::size_t AudioEngine::GetBufferCount() const {
+    return m_Core ? m_Core->m_Buffers.size() : 0;
+}
+
 AudioVoice::AudioVoice(const std::shared_ptr<AudioEngine::Core>& core, std::uint32_t source)
     : m_Core(core), m_Source(source) {}
 
@@ -425,7 +441,8 @@ HRESULT AudioVoice::SetVolume(float volume) {
     return AlResult();
 }
 
-HRESULT AudioVoice::SubmitSourceBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t loopCount) {
+HRESULT AudioVoice::SubmitSourceBuffer(SoundId sound, const std::uint8_t* data, std::size_t size,
+                                       std::uint32_t loopCount) {
     const auto core = m_Core.lock();
     if (!core) {
         return S_OK;
@@ -442,7 +459,7 @@ HRESULT AudioVoice::SubmitSourceBuffer(const std::uint8_t* data, std::size_t siz
         alSourcei(m_Source, AL_LOOPING, AL_FALSE);
         return AlResult();
     }
-    if (voice.m_Buffer == 0 || voice.m_Data != data || voice.m_Size != whole) {
+    if (voice.m_Buffer == 0 || voice.m_Sound != sound || voice.m_Size != whole) {
         if (voice.m_Buffer != 0) {
             if (SourceInt(m_Source, AL_BUFFERS_QUEUED) > 0) {
                 voice.m_Retired.push_back(voice.m_Buffer);
@@ -450,16 +467,16 @@ HRESULT AudioVoice::SubmitSourceBuffer(const std::uint8_t* data, std::size_t siz
                 core->DropBuffer(voice.m_Buffer);
             }
             voice.m_Buffer = 0;
-            voice.m_Data = nullptr;
+            voice.m_Sound = 0;
             voice.m_Size = 0;
         }
         ALuint buffer = 0;
-        if (const HRESULT hr = core->TakeBuffer(data, whole, voice.m_Format, voice.m_Rate, buffer);
+        if (const HRESULT hr = core->TakeBuffer(sound, data, whole, voice.m_Format, voice.m_Rate, buffer);
             Failed(hr)) {
             return hr;
         }
         voice.m_Buffer = buffer;
-        voice.m_Data = data;
+        voice.m_Sound = sound;
         voice.m_Size = whole;
     }
     // Endless: one buffer on a looping source. Otherwise the buffer queued once per play.

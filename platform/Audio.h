@@ -47,10 +47,17 @@ constexpr std::uint32_t kLoopbackRate = 44100;
 void SetAudioOutput(AudioOutput output);
 // True while the open device is the loopback one that RenderAudio mixes.
 bool IsAudioLoopback();
-// Mixes `frames` frames on the loopback device (and discards them); no-op otherwise.
-void RenderAudio(std::uint32_t frames);
+// Mixes `frames` frames on the loopback device; no-op otherwise. The mix is written to `mixed`
+// when given (2 x frames interleaved 16-bit stereo samples), else discarded.
+void RenderAudio(std::uint32_t frames, std::int16_t* mixed = nullptr);
 // Voices that exist on the device now, also those waiting to be reclaimed.
 std::size_t GetLiveVoiceCount();
+
+// Names one sound's bytes for as long as the process runs: voices given bytes under the same id
+// share one buffer. An id is never handed out twice, so bytes made after others were freed (at
+// the same address, perhaps) never meet the old bytes' buffer.
+using SoundId = std::uint64_t;
+SoundId NewSoundId();
 
 class AudioVoice;
 
@@ -77,6 +84,8 @@ public:
     void Collect();
     // Voices of this engine, also those released but still playing out.
     std::size_t GetVoiceCount() const;
+    // Sound buffers the engine's voices hold (voices of the same sound share one).
+    std::size_t GetBufferCount() const;
 
     struct Core;
 
@@ -98,8 +107,10 @@ public:
     HRESULT FlushSourceBuffers();
     HRESULT SetVolume(float volume);
     // Queues the bytes (copied) to be played loopCount + 1 times, or endlessly for kLoopInfinite.
-    // A trailing partial frame is left out.
-    HRESULT SubmitSourceBuffer(const std::uint8_t* data, std::size_t size, std::uint32_t loopCount);
+    // A trailing partial frame is left out. The bytes are known by `sound`: the caller gives one
+    // id to bytes that never change, and voices of the same id and format share one copy.
+    HRESULT SubmitSourceBuffer(SoundId sound, const std::uint8_t* data, std::size_t size,
+                               std::uint32_t loopCount);
     HRESULT Start();
 
     bool IsPlaying() const;

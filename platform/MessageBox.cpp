@@ -6,12 +6,25 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace tessera::platform {
 
 namespace {
+
 MessageBoxHook g_Hook;
+
+bool HasDisplayVariable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void ShowMessageBox(const Window* owner, const std::wstring& text, const std::wstring& caption) {
@@ -24,6 +37,11 @@ void ShowMessageBoxUtf8(const Window* owner, const std::string& text, const std:
     const bool owned = owner && owner->Exists();
     if (g_Hook) {
         g_Hook(text, caption, owned);
+        return;
+    }
+    // With neither variable set there is no display to show the box on, and SDL would only try
+    // its helpers in vain: the text above is all there is.
+    if (!HasDisplayVariable()) {
         return;
     }
     SDL_Window* parent = nullptr;

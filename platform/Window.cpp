@@ -11,7 +11,10 @@
 #undef Status
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace tessera::platform {
 
@@ -41,9 +44,51 @@ struct SdlWindow::Impl {
     }
 };
 
+namespace {
+
+// The cause in plain words, before the error box's own text.
+void SayNoDisplay(const std::string& detail) {
+    std::fprintf(stderr,
+                 "MORROWGATE: no display could be opened, so the game has no window to show; DISPLAY or "
+                 "WAYLAND_DISPLAY must name one (%s).\n",
+                 detail.c_str());
+    std::fflush(stderr);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+bool IsUnseenVideoFallback(const char* chosen, const char* requested) {
+    if (!chosen || !(SameName(chosen, "offscreen") || SameName(chosen, "dummy"))) {
+        return false;
+    }
+    std::string_view names = requested ? requested : "";
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        // SDL matches the names as it finds them, in any case.
+        if (SameName(names.substr(0, comma), chosen)) {
+            return false;
+        }
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    return true;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+        SayNoDisplay(std::string("SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsUnseenVideoFallback(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+        SayNoDisplay(std::string("SDL fell back to its \"") + driver + "\" video driver");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const std::string title = WideToUtf8(desc.title);

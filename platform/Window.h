@@ -51,7 +51,9 @@ struct WindowDesc {
 // The real window: a borderless SDL window. Keeps SDL's video subsystem alive while it exists.
 class SdlWindow final : public Window {
 public:
-    // Returns null when the window cannot be created (the reason goes to stderr).
+    // Returns null when the window cannot be created (the reason goes to stderr). A window that
+    // nobody would see counts as not created: SDL falls back to its "offscreen" or "dummy" video
+    // driver when no display can be opened, unless SDL_VIDEODRIVER asked for it by name.
     static std::unique_ptr<SdlWindow> Create(const WindowDesc& desc);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
@@ -77,6 +79,10 @@ private:
     explicit SdlWindow(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_Impl;
 };
+
+// True when SDL's chosen video driver is one that shows nothing ("offscreen", "dummy") and the
+// request (SDL_VIDEODRIVER: a comma-separated list of driver names, or null) did not name it.
+bool IsUnseenVideoFallback(const char* chosen, const char* requested);
 
 // Desktop full screen on or off. Without a window manager SDL only records the change and the
 // X window keeps its size, so the window is then moved and sized to the display (or back to its

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the sources' format and include layers, builds MORROWGATE and
-# runs every test tier: the normal build (unit, gl, e2e), the sanitizer build (unit) and, where
-# present, the fuzz targets.
+# Installs what is missing, checks the sources' format and include layers (and the layer check
+# itself, on includes planted in a tree of its own), builds MORROWGATE and runs every test tier:
+# the normal build (unit, gl, e2e), the sanitizer build (unit) and, where present, the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -12,6 +12,7 @@ bash tools/deps.sh
 echo "== source checks"
 bash tools/check_format.sh
 bash tools/check_layers.sh
+bash tests/tools/check_layers_test.sh
 
 export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy

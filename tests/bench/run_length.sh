@@ -5,10 +5,13 @@
 # tutorial, the pages of tutorial stage 1, a short recording of its alter, then the main ball's run,
 # left alone until its time is up. libgame_marks.so, built beside the benchmarks and preloaded into
 # the game, notes when each sound starts and stops and counts the frames presented: the run's music
-# (Sounds/Execution.wav) plays from the run's first update to its time-out, 1924 updates of 1/60 s
-# (the two seconds of the run's banner and 30 s on the run's clock; the test
-# GameStagePhases.ARunThatTimesOutKeepsItsMusicFor1924Updates pins the count), so at any frame rate
-# it should last 1924 / 60 = 32.07 s.
+# (Sounds/Execution.wav) plays from the run's first update to its time-out, 1924 updates of 1/60 s,
+# so at any frame rate it should last 1924 / 60 = 32.07 s. The updates after the one that starts
+# the run: 123 under the run's banner (PhaseMoveObject: one for its jump to full size, then 91 and
+# 31 updates of 0.0166666 s until its FullSizeSeconds and ShrinkSeconds are reached), and 1801
+# steps of the run's clock (PhaseClock: steps of 1/60 s until past its 30 s limit). The test
+# GameStagePhases.ARunThatTimesOutKeepsItsMusicFor1924Updates derives the count from those
+# constants, checks it against the game and checks that it is still the 1924 used here.
 #   tests/bench/run_length.sh <build dir> [runs, 1 by default]
 # Prints the load average, then per run the music's wall-clock length, its difference from 32.07 s
 # and the frames presented a second.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace tessera {
 namespace {
@@ -239,6 +240,23 @@ TEST(AudioResource, RegisteringAKeyAgainKeepsTheFirstSound) {
     const auto other = app->RegisterAudioResource(L"AUDIO_TEST_SHORT2_WAV", path);
     EXPECT_NE(first, other);
     EXPECT_EQ(first->GetSoundData(), other->GetSoundData());
+}
+
+// The voices know a sound by its id: each resource has its own, also one made from the same bytes
+// after another was freed (its bytes may lie where the freed ones lay), so no sound meets another's
+// buffer.
+TEST(AudioResource, EverySoundHasAnIdNoOtherHas) {
+    const auto file = MakeWave({1, 8000, 16, 80});
+    const auto kept = CreateObject<AudioResource>(file.data(), file.size());
+    std::vector<platform::SoundId> ids{kept->GetSoundId()};
+    for (int i = 0; i < 4; ++i) {
+        ids.push_back(CreateObject<AudioResource>(file.data(), file.size())->GetSoundId());
+    }
+    EXPECT_EQ(kept->GetSoundId(), ids.front());
+    ASSERT_EQ(ids.size(), 5u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_NE(ids.front(), 0u);
 }
 
 // At a very high sample rate the duration in 100 ns units loses more than a byte to rounding,

@@ -1,10 +1,14 @@
 #include "framework/InputState.h"
 
+#include "framework/App.h"
+#include "framework/GameObject.h"
 #include "platform/Pads.h"
+#include "tests/support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace tessera {
 namespace {
@@ -162,7 +166,10 @@ TEST(InputState, DisconnectedPadKeepsItsLastValues) {
     const GamepadState& pad = input.GetGamepads()[1];
     EXPECT_FALSE(pad.bConnected);
     EXPECT_EQ(pad.wButtons, Start);
-    EXPECT_EQ(pad.wPressedButtons, Start);
+    // The press was the first poll's: a pad that is gone shows no edge.
+    EXPECT_EQ(pad.wPressedButtons, 0);
+    EXPECT_EQ(pad.wReleasedButtons, 0);
+    EXPECT_EQ(pad.wChangedButtons, 0);
     EXPECT_EQ(pad.bLeftTrigger, 200);
     EXPECT_FLOAT_EQ(pad.fThumbLX, 20000.0f / 32767.0f);
     // The others were never there.
@@ -174,6 +181,118 @@ TEST(InputState, DisconnectedPadKeepsItsLastValues) {
     input.PollGamepads(pads);
     EXPECT_TRUE(input.GetGamepads()[1].bConnected);
     EXPECT_EQ(input.GetGamepads()[1].wPressedButtons, 0);
+}
+
+TEST(InputState, EveryEdgeReachesOneUpdateWhateverThePadsConnectionDoes) {
+    // One poll of a drawn frame: the pad answers with the buttons or is gone, and the frame runs
+    // updates or none (its edges are carried). What the poll leaves in the record.
+    struct Poll {
+        bool answers;
+        std::uint16_t buttons;
+        bool updates;
+        std::uint16_t held, pressed, released;
+    };
+    const struct {
+        const char* name;
+        std::vector<Poll> polls;
+    } cases[] = {
+        {"a press an update took is not taken again after a poll the pad missed",
+         {{true, A, true, A, A, 0}, {false, 0, false, A, 0, 0}, {true, 0, true, 0, 0, A}}},
+        {"a press no update took waits while the pad is gone",
+         {{true, A, false, A, A, 0},
+          {false, 0, true, A, 0, 0},
+          {false, 0, false, A, 0, 0},
+          {true, A, true, A, A, 0},
+          {true, A, true, A, 0, 0}}},
+        {"a press and its release no update took wait together",
+         {{true, A, false, A, A, 0},
+          {true, 0, false, 0, A, A},
+          {false, 0, true, 0, 0, 0},
+          {true, B, true, B, A | B, A},
+          {true, B, true, B, 0, 0}}},
+        {"held buttons stay while the pad is gone and are no new press after it",
+         {{true, A | B, true, A | B, A | B, 0},
+          {false, 0, true, A | B, 0, 0},
+          {true, A | B, true, A | B, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.polls.empty());
+        platform::ScriptedPadSource pads;
+        InputState input;
+        const GamepadState& pad = input.GetGamepads()[0];
+        int n = 0;
+        for (const Poll& poll : c.polls) {
+            SCOPED_TRACE(n++);
+            if (poll.answers) {
+                pads.SetPad(0, Buttons(poll.buttons));
+            } else {
+                pads.Disconnect(0);
+            }
+            input.PollGamepads(pads);
+            EXPECT_EQ(pad.bConnected, poll.answers);
+            EXPECT_EQ(pad.wButtons, poll.held);
+            EXPECT_EQ(pad.wPressedButtons, poll.pressed);
+            EXPECT_EQ(pad.wReleasedButtons, poll.released);
+            EXPECT_EQ(pad.wChangedButtons, poll.pressed | poll.released);
+            if (!poll.updates) {
+                input.CarryEdges();
+            }
+        }
+    }
+}
+
+// Notes what pad 0 shows each update.
+class PadProbe : public GameObject {
+public:
+    using GameObject::GameObject;
+    void Update() override {
+        const GamepadState& pad = App::GetApp()->GetInputState().GetGamepads()[0];
+        m_Seen.push_back(pad.wPressedButtons);
+    }
+    std::vector<std::uint16_t> m_Seen{};
+};
+
+TEST(InputState, APressReachesOneUpdateOfTheGameWhenThePadGoesAndComesBack) {
+    using testing::PadInput;
+    PadInput held;
+    held.buttons = A;
+    PadInput gone;
+    gone.connected = false;
+    struct Frame {
+        double seconds;
+        PadInput pad;
+        // What the frame's updates saw pressed.
+        std::vector<std::uint16_t> seen;
+    };
+    const struct {
+        const char* name;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"pressed, then the pad gone in a frame too short for an update",
+         {{1.0 / 60.0, held, {A}}, {1.0 / 240.0, gone, {}}, {1.0 / 60.0, {}, {0}}}},
+        {"pressed in a frame too short for an update, then the pad gone for one",
+         {{1.0 / 240.0, held, {}}, {1.0 / 60.0, gone, {0}}, {1.0 / 60.0, {}, {A}}}},
+        {"gone in frames of none and of two updates, back with A still held",
+         {{1.0 / 240.0, held, {}},
+          {1.0 / 240.0, gone, {}},
+          {1.0 / 30.0, gone, {0, 0}},
+          {1.0 / 60.0, held, {A}},
+          {1.0 / 60.0, held, {0}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::HeadlessGame game;
+        const auto probe = game.MakeStage<testing::TestStage>()->CreateGameObject<PadProbe>();
+        game.Run(3);
+        ASSERT_EQ(probe->m_Seen, std::vector<std::uint16_t>(3, 0));
+        for (const Frame& frame : c.frames) {
+            SCOPED_TRACE(frame.seconds);
+            probe->m_Seen.clear();
+            EXPECT_EQ(game.StepSeconds(frame.seconds, frame.pad), static_cast<int>(frame.seen.size()));
+            EXPECT_EQ(probe->m_Seen, frame.seen);
+        }
+    }
 }
 
 } // namespace

@@ -156,6 +156,21 @@ TEST_F(MultiSoundEffectTest, TheWatcherIsToldOfEachStartAndStop) {
     EXPECT_EQ(requests.size(), 3u);
 }
 
+// Components playing the same sound share its one buffer; another sound has a buffer of its own.
+TEST_F(MultiSoundEffectTest, ComponentsPlayingOneSoundShareItsBuffer) {
+    const auto otherObject = CreateObject<GameObject>(nullptr);
+    const auto other = otherObject->AddComponent<MultiSoundEffect>();
+    m_Sound->AddAudioResource(kChime);
+    other->AddAudioResource(kChime);
+    other->AddAudioResource(kClick);
+    m_Sound->Start(kChime, 0, 1.0f);
+    other->Start(kChime, 1, 0.5f);
+    EXPECT_EQ(Engine().GetBufferCount(), 1u);
+    other->Start(kClick, 0, 1.0f);
+    EXPECT_EQ(Engine().GetBufferCount(), 2u);
+    EXPECT_TRUE(Voice(kChime).IsPlaying());
+}
+
 TEST_F(MultiSoundEffectTest, StopBeforeAnyStartLeavesTheVoiceIdle) {
     m_Sound->AddAudioResource(kClick);
     EXPECT_NO_THROW(m_Sound->Stop(kClick));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace tessera {
 namespace {
@@ -133,6 +134,41 @@ TEST_F(StepTimerTest, FixedStepSnapsNearTargetAndWaitsForAWholeStep) {
     m_Clock.Advance(20'000'000);
     timer.Advance(count);
     EXPECT_EQ(timer.GetFrameCount(), frames + 7);
+}
+
+TEST_F(StepTimerTest, OneAdvanceRunsSixStepsAtMostAndDropsWhatIsLeftBeyond) {
+    // Advances of the ticks given, and the steps each runs.
+    struct Advance {
+        std::int64_t ticks;
+        int steps;
+    };
+    const struct {
+        const char* name;
+        std::vector<Advance> advances;
+    } cases[] = {
+        // 0.0333329 s runs one step and carries one three ticks short of a second; the stall's
+        // tenth of a second (six steps and four ticks) would complete it.
+        {"a stall after a carry within four ticks of a step",
+         {{333'329, 1}, {10'000'000, 6}, {166'666, 1}, {166'666, 1}}},
+        {"a stall with nothing carried", {{166'666, 1}, {10'000'000, 6}, {166'666 - 4, 1}}},
+        // Less than a step is left beyond the six: it stays carried.
+        {"a stall after a carry of half a step", {{250'000, 1}, {10'000'000, 6}, {83'328, 1}, {100'000, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.advances.empty());
+        StepTimer timer;
+        timer.SetFixedTimeStep(true);
+        int n = 0;
+        for (const Advance& advance : c.advances) {
+            SCOPED_TRACE(n++);
+            int steps = 0;
+            m_Clock.Advance(advance.ticks);
+            timer.Advance([&] { ++steps; });
+            EXPECT_EQ(steps, advance.steps);
+            EXPECT_LE(steps, static_cast<int>(StepTimer::MaxStepsPerAdvance));
+        }
+    }
 }
 
 } // namespace

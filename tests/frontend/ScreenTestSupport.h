@@ -41,11 +41,13 @@ inline PadInput Stick(std::int16_t x, std::int16_t y) {
 }
 
 // The game scene, telling which screen each message opened. With HoldPlay set, the play stage is
-// only noted, not built, so a test can follow a screen's message without playing.
+// only noted, not built, so a test can follow a screen's message without playing; HoldOpening does
+// the same for the stage opening, so the screen that asked for it stays.
 class ScreenScene : public Scene {
 public:
     std::vector<std::wstring> m_Opened = {};
     bool m_HoldPlay = false;
+    bool m_HoldOpening = false;
 
 protected:
     void OpenTitle() override {
@@ -58,7 +60,9 @@ protected:
     }
     void OpenGameOpening(unsigned stage) override {
         m_Opened.push_back(L"GameOpening " + std::to_wstring(stage));
-        Scene::OpenGameOpening(stage);
+        if (!m_HoldOpening) {
+            Scene::OpenGameOpening(stage);
+        }
     }
     void OpenGame(unsigned stage) override {
         m_Opened.push_back(L"Game " + std::to_wstring(stage));

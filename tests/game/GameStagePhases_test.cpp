@@ -6,12 +6,16 @@
 #include "framework/GameObjectGroup.h"
 #include "game/AlterPlayer.h"
 #include "game/FixedBoxManager.h"
+#include "game/GameStageStates.h"
 #include "game/MyLookAtCamera.h"
 #include "game/Player.h"
 #include "render/Camera.h"
 #include "game/NumberSprite.h"
+#include "game/PhaseMoveObject.h"
 #include "platform/Pads.h"
 #include "render/BasicPNTDraw.h"
+
+#include <algorithm>
 
 namespace tessera {
 namespace {
@@ -178,16 +182,45 @@ TEST_F(GameStagePhases, TheRunCountsUpInColourAndEndsByTimeOnThe1801stFrame) {
     EXPECT_EQ(Sounds(), (SoundList{L"+D_BGM_WAV 255 0.50", L"+OPERATION_WAV 255 0.60", L"-EXECUTION_WAV"}));
 }
 
+// The updates a float sum of the step takes, from 0, until the sum is done.
+template <typename Done> std::uint32_t UpdatesUntil(float step, Done done) {
+    std::uint32_t updates = 0;
+    float sum = 0.0f;
+    do {
+        sum += step;
+        ++updates;
+    } while (!done(sum));
+    return updates;
+}
+
 // tests/bench/run_length.sh times this music in the real game at other frame rates.
 TEST_F(GameStagePhases, ARunThatTimesOutKeepsItsMusicFor1924Updates) {
     Play(testing::kNoAlterStage);
     Step(A);
     const std::uint32_t start = Game().GetFrame();
     ASSERT_EQ(Game().FramesOfSound(L"EXECUTION_WAV"), std::vector<std::uint32_t>{start});
-    // The banner's two seconds, then 30 s on the run's clock.
     const std::uint32_t stop = Game().RunUntil(
         [&] { return !Game().FramesOfSound(L"EXECUTION_WAV", SoundRequest::Kind::Stop).empty(); }, 3000);
-    EXPECT_EQ(stop - start, 1924u);
+
+    // Each update after the press either lies under the banner's lock or steps the run's clock.
+    // The banner starts in the next update, and its lock covers as many updates as its action
+    // runs: the lock it posts in its first update reaches the stage in its second (the clock still
+    // steps in the first), and the unlock it posts in the update after the action's last reaches
+    // the stage one update later. The action plays the parts of its move and scale tracks in turn,
+    // each until its frame times, summed from 0, reach its length; a part of no length (the jump to
+    // the right edge at full size) takes one update. The longer track ends the action.
+    const float frameSeconds = Game().GetApp().GetFrameSeconds();
+    const auto updatesOf = [&](float seconds) {
+        return UpdatesUntil(frameSeconds, [seconds](float played) { return played >= seconds; });
+    };
+    const std::uint32_t banner =
+        std::max(1 + updatesOf(PhaseMoveObject::SlideInSeconds),
+                 1 + updatesOf(PhaseMoveObject::FullSizeSeconds) + updatesOf(PhaseMoveObject::ShrinkSeconds));
+    // The clock adds its step from 0, and the step that takes it past its limit ends the run.
+    const std::uint32_t clock =
+        UpdatesUntil(PhaseClock::Step, [](float time) { return time > PhaseClock::Limit; });
+    EXPECT_EQ(stop - start, banner + clock);
+    EXPECT_EQ(banner + clock, 1924u) << "the updates tests/bench/run_length.sh times";
 }
 
 TEST_F(GameStagePhases, TheClearPostsOneResultAtTheEndOfItsFadeOut) {

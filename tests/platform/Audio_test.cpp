@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace tessera::platform {
@@ -150,6 +151,7 @@ protected:
     WaveFormat m_Format = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     // 0.1 s of sound, plus the odd trailing byte that is left out.
     std::vector<std::uint8_t> m_Pcm = std::vector<std::uint8_t>(17641, 7);
+    SoundId m_Sound = NewSoundId();
     AudioEngine m_Engine;
 };
 
@@ -170,7 +172,7 @@ TEST_F(AudioVoiceTest, RefusesFormatsItCannotPlay) {
 
 TEST_F(AudioVoiceTest, PlaysEachRepeatAndFallsIdle) {
     auto voice = MakeVoice();
-    ASSERT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 2), S_OK);
+    ASSERT_EQ(voice->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 2), S_OK);
     EXPECT_EQ(voice->GetQueuedBufferCount(), 3u);
     ASSERT_EQ(voice->Start(), S_OK);
     EXPECT_TRUE(voice->IsPlaying());
@@ -184,7 +186,7 @@ TEST_F(AudioVoiceTest, PlaysEachRepeatAndFallsIdle) {
 
 TEST_F(AudioVoiceTest, EndlessLoopPlaysUntilStoppedAndFlushed) {
     auto voice = MakeVoice();
-    ASSERT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), kLoopInfinite), S_OK);
+    ASSERT_EQ(voice->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), kLoopInfinite), S_OK);
     ASSERT_EQ(voice->Start(), S_OK);
     RenderAudio(44100);
     EXPECT_TRUE(voice->IsPlaying());
@@ -192,13 +194,13 @@ TEST_F(AudioVoiceTest, EndlessLoopPlaysUntilStoppedAndFlushed) {
     ASSERT_EQ(voice->FlushSourceBuffers(), S_OK);
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
-    EXPECT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 256), E_INVALIDARG);
-    EXPECT_EQ(voice->SubmitSourceBuffer(nullptr, 4, 0), E_INVALIDARG);
+    EXPECT_EQ(voice->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 256), E_INVALIDARG);
+    EXPECT_EQ(voice->SubmitSourceBuffer(m_Sound, nullptr, 4, 0), E_INVALIDARG);
 }
 
 TEST_F(AudioVoiceTest, LessThanAFrameQueuesNothingAndPlaysNothing) {
     auto voice = MakeVoice();
-    ASSERT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), 3, 0), S_OK);
+    ASSERT_EQ(voice->SubmitSourceBuffer(m_Sound, m_Pcm.data(), 3, 0), S_OK);
     EXPECT_EQ(voice->GetQueuedBufferCount(), 0u);
     ASSERT_EQ(voice->Start(), S_OK);
     EXPECT_FALSE(voice->IsPlaying());
@@ -208,7 +210,7 @@ TEST_F(AudioVoiceTest, ReleasedVoicesPlayOutAndAreThenReclaimed) {
     const std::size_t before = GetLiveVoiceCount();
     auto idle = MakeVoice();
     auto playing = MakeVoice();
-    ASSERT_EQ(playing->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    ASSERT_EQ(playing->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 0), S_OK);
     ASSERT_EQ(playing->Start(), S_OK);
     EXPECT_EQ(GetLiveVoiceCount(), before + 2);
     idle.reset();
@@ -228,16 +230,16 @@ TEST_F(AudioVoiceTest, VoicesOfTheSameBytesPlayOnWhenAnotherLetsGo) {
     auto second = MakeVoice();
     auto third = MakeVoice();
     const std::vector<std::uint8_t> other(8820, 9);
-    ASSERT_EQ(first->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
-    ASSERT_EQ(second->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 1), S_OK);
-    ASSERT_EQ(third->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    ASSERT_EQ(first->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    ASSERT_EQ(second->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 1), S_OK);
+    ASSERT_EQ(third->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 0), S_OK);
     for (auto* voice : {first.get(), second.get(), third.get()}) {
         ASSERT_EQ(voice->Start(), S_OK);
     }
     RenderAudio(2205);
     ASSERT_EQ(first->Stop(), S_OK);
     ASSERT_EQ(first->FlushSourceBuffers(), S_OK);
-    ASSERT_EQ(first->SubmitSourceBuffer(other.data(), other.size(), 0), S_OK);
+    ASSERT_EQ(first->SubmitSourceBuffer(NewSoundId(), other.data(), other.size(), 0), S_OK);
     third.reset();
     RenderAudio(4410);
     EXPECT_TRUE(second->IsPlaying());
@@ -245,7 +247,7 @@ TEST_F(AudioVoiceTest, VoicesOfTheSameBytesPlayOnWhenAnotherLetsGo) {
     RenderAudio(2305);
     EXPECT_FALSE(second->IsPlaying());
     ASSERT_EQ(second->FlushSourceBuffers(), S_OK);
-    ASSERT_EQ(second->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), 0), S_OK);
+    ASSERT_EQ(second->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), 0), S_OK);
     ASSERT_EQ(second->Start(), S_OK);
     RenderAudio(4400);
     EXPECT_TRUE(second->IsPlaying());
@@ -253,12 +255,59 @@ TEST_F(AudioVoiceTest, VoicesOfTheSameBytesPlayOnWhenAnotherLetsGo) {
     EXPECT_EQ(m_Engine.GetVoiceCount(), 2u);
 }
 
+// Plays one voice alone for 1000 frames and counts the frames of the last 500 whose left
+// channel is the value (within the mixer's dither); the first ones may still carry the mixer's
+// latency.
+int FramesAt(AudioVoice& voice, int value) {
+    constexpr std::uint32_t kFrames = 1000;
+    EXPECT_EQ(voice.Start(), S_OK);
+    std::vector<std::int16_t> mixed(std::size_t{kFrames} * 2);
+    RenderAudio(kFrames, mixed.data());
+    EXPECT_EQ(voice.Stop(), S_OK);
+    int frames = 0;
+    for (std::size_t i = kFrames; i < mixed.size(); i += 2) {
+        frames += std::abs(mixed[i] - value) <= 2 ? 1 : 0;
+    }
+    return frames;
+}
+
+// A sound made where a freed one's bytes lay (same address, same size) plays its own bytes under
+// its new id, on a new voice and on one that played the old sound, while another voice still
+// holds the old sound's buffer; voices of one id share one buffer.
+TEST_F(AudioVoiceTest, ANewSoundWhereAFreedOneLayPlaysItsOwnBytes) {
+    // Stereo 16-bit frames of one value, 0.05 s.
+    std::vector<std::int16_t> samples(2205 * 2, 8000);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
+    const std::size_t size = samples.size() * sizeof(std::int16_t);
+    const SoundId freed = NewSoundId();
+    auto played = MakeVoice();
+    auto holder = MakeVoice();
+    ASSERT_EQ(played->SubmitSourceBuffer(freed, bytes, size, 0), S_OK);
+    ASSERT_EQ(holder->SubmitSourceBuffer(freed, bytes, size, 0), S_OK);
+    EXPECT_EQ(m_Engine.GetBufferCount(), 1u);
+    EXPECT_EQ(FramesAt(*played, 8000), 500);
+
+    std::fill(samples.begin(), samples.end(), std::int16_t{-8000});
+    const SoundId made = NewSoundId();
+    ASSERT_NE(made, freed);
+    auto fresh = MakeVoice();
+    ASSERT_EQ(fresh->SubmitSourceBuffer(made, bytes, size, 0), S_OK);
+    ASSERT_EQ(played->FlushSourceBuffers(), S_OK);
+    ASSERT_EQ(played->SubmitSourceBuffer(made, bytes, size, 0), S_OK);
+    EXPECT_EQ(m_Engine.GetBufferCount(), 2u);
+
+    EXPECT_EQ(FramesAt(*fresh, -8000), 500);
+    EXPECT_EQ(FramesAt(*played, -8000), 500);
+    // The old sound's copy is its own, whatever became of the bytes it was made from.
+    EXPECT_EQ(FramesAt(*holder, 8000), 500);
+}
+
 TEST_F(AudioVoiceTest, VoicesOutlivingTheirEngineAreInert) {
     auto engine = std::make_unique<AudioEngine>();
     ASSERT_EQ(engine->Open(), S_OK);
     std::unique_ptr<AudioVoice> voice;
     ASSERT_EQ(engine->CreateVoice(m_Format, voice), S_OK);
-    ASSERT_EQ(voice->SubmitSourceBuffer(m_Pcm.data(), m_Pcm.size(), kLoopInfinite), S_OK);
+    ASSERT_EQ(voice->SubmitSourceBuffer(m_Sound, m_Pcm.data(), m_Pcm.size(), kLoopInfinite), S_OK);
     ASSERT_EQ(voice->Start(), S_OK);
     engine.reset();
     EXPECT_FALSE(voice->IsPlaying());

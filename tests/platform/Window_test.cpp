@@ -68,5 +68,35 @@ TEST(ScriptedWindow, CursorCountsLikeTheDesktop) {
     EXPECT_EQ(window.GetHeight(), 540);
 }
 
+// SDL's drivers that show nothing count only when SDL_VIDEODRIVER asked for them by name.
+TEST(VideoFallback, OnlyAnUnseenDriverNobodyAskedForCountsAsNoDisplay) {
+    struct Case {
+        const char* chosen;
+        const char* requested;
+        bool unseen;
+    };
+    const Case cases[] = {
+        {"offscreen", nullptr, true},
+        {"dummy", nullptr, true},
+        {"offscreen", "", true},
+        {"offscreen", "x11", true},
+        {"offscreen", "x11,wayland", true},
+        {"offscreen", "offscreen2", true},
+        {"offscreen", "offscreen", false},
+        {"OffScreen", "offscreen", false},
+        {"dummy", "DUMMY", false},
+        {"offscreen", "x11,offscreen", false},
+        {"dummy", "dummy,x11", false},
+        {"x11", nullptr, false},
+        {"wayland", nullptr, false},
+        {"KMSDRM", "", false},
+        {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUnseenVideoFallback(c.chosen, c.requested), c.unseen)
+            << (c.chosen ? c.chosen : "(none)") << " for " << (c.requested ? c.requested : "(unset)");
+    }
+}
+
 } // namespace
 } // namespace tessera::platform

@@ -11,6 +11,7 @@
 #include "render/SpriteQuadDraw.h"
 #include "tests/support/PpmFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -184,14 +185,28 @@ TEST_F(DrawPixels, LitFacesAreBrighterAndTheCasterShadowsTheFloor) {
     EXPECT_LT(shaded, open * 3 / 4);
     EXPECT_GT(openBeside, open * 9 / 10);
 
+    // The shadow pass is skipped while nothing casts and the map holds only its clear depth. The
+    // frame right after the last caster goes is not such a frame: the map still holds the cube's
+    // depth, and a pass skipped there would leave its shadow on the floor.
+    const auto shadowMap = m_Stage->GetShadowMapRenderTarget();
+    const auto shadowMapClears = [&] {
+        const auto& log = Context()->GetLog();
+        return std::count_if(log.begin(), log.end(), [&](const gpu::CommandRecord& record) {
+            return record.kind == gpu::CommandKind::ClearDepthStencil &&
+                   record.clearedView.get() == shadowMap->GetDepthStencilView();
+        });
+    };
+    Context()->SetLogging(true);
     caster->SetDrawEnabled(false);
     plain->SetDrawEnabled(true);
     Frame();
+    EXPECT_EQ(shadowMapClears(), 1);
     EXPECT_GT(Brightness(Vector3(2, 0, 2)), open * 9 / 10) << "no caster, no shadow";
     EXPECT_EQ(Brightness(Vector3(0, 2.5f, 0)), top);
-    // A map already cleared is not drawn again while nothing casts; the picture stays.
+    // From the next frame on the pass is skipped, and the picture stays.
     const int cleared = Brightness(Vector3(2, 0, 2));
     Frame();
+    EXPECT_EQ(shadowMapClears(), 0);
     EXPECT_EQ(Brightness(Vector3(2, 0, 2)), cleared);
 }
 

@@ -29,9 +29,9 @@
 // update of the measured length (0.001..0.1 s); only tests that pin such steps on purpose (timed
 // actions, rewinds, sweeps at 0.05 s) ask for it. Pad 0 is read once a frame through the same
 // pad-state code as a real pad (pressed edges against the previous poll, dead zones, a pad that
-// stops answering keeps its last values), and its edges reach one update of the frame. The scene
-// is drawn and presented once a frame, after its updates. The null device's command log holds the
-// last frame's draws (it is emptied as each frame starts).
+// stops answering keeps its held buttons and sticks but shows no edge), and its edges reach one
+// update of the frame. The scene is drawn and presented once a frame, after its updates. The null device's
+// command log holds the last frame's draws (it is emptied as each frame starts).
 //
 // Stand-ins, set up in this order and undone in reverse: a scratch folder with a "media" folder
 // of links, the working directory moved there (the game opens its files through "media\..."
