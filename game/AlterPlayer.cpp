@@ -2,6 +2,7 @@
 
 #include "framework/Event.h"
 #include "framework/FrameTime.h"
+#include "framework/GameObjectGroup.h"
 #include "framework/MultiSoundEffect.h"
 #include "framework/Stage.h"
 #include "game/GameStage.h"
@@ -80,6 +81,7 @@ void AlterPlayer::Create() {
 }
 
 void AlterPlayer::Update() {
+    m_ShownSample = -1;
     const std::wstring phase = PhaseOf(*this);
     // Every alter replays from the first frame of the execution phase, whatever it was doing.
     if (LastPhaseName != PhaseName::ExecutionPhaseState && phase == PhaseName::ExecutionPhaseState) {
@@ -89,25 +91,47 @@ void AlterPlayer::Update() {
     LastPhaseName = phase;
 }
 
-void AlterPlayer::LateUpdate() {
-    Player_Super::LateUpdate();
+void AlterPlayer::FinalUpdate() {
+    Player_Super::FinalUpdate();
+    MeetSwitches();
+}
+
+void AlterPlayer::MeetSwitches() {
     SwitchTimer += Step;
-    const auto hit = std::dynamic_pointer_cast<SwitchTrap>(GetComponent<Collision>()->GetHitObject());
-    if (hit && SwitchTimer > SwitchDebounce) {
-        if (std::find(PressedSwitches.begin(), PressedSwitches.end(), hit) == PressedSwitches.end()) {
-            PressedSwitches.push_back(hit);
+    // The pose the recording stores for this update is where its physics has left the ball by now;
+    // a replay's is its sample, wherever a collision may have moved the ball since.
+    const Vector3 pose = m_ShownSample >= 0 ? RecordedPositions[static_cast<std::size_t>(m_ShownSample)]
+                                            : GetComponent<Transform>()->GetPosition();
+    const SPHERE ball(pose, GetComponent<CollisionSphere>()->GetSphere().m_Radius);
+    std::shared_ptr<SwitchTrap> nearest;
+    float nearestDistance = 0.0f;
+    if (const auto switches = GetStage()->GetSharedObjectGroup(GroupName::Switches, false)) {
+        for (const auto& member : switches->GetMembers()) {
+            const auto tile = std::dynamic_pointer_cast<SwitchTrap>(member.lock());
+            if (!tile || !tile->IsTouchedBy(ball)) {
+                continue;
+            }
+            const float distance = (tile->GetComponent<Transform>()->GetPosition() - pose).LengthSq();
+            if (!nearest || distance < nearestDistance) {
+                nearest = tile;
+                nearestDistance = distance;
+            }
         }
-        hit->Pressed = true;
+    }
+    if (nearest && SwitchTimer > SwitchDebounce) {
+        if (std::find(PressedSwitches.begin(), PressedSwitches.end(), nearest) == PressedSwitches.end()) {
+            PressedSwitches.push_back(nearest);
+        }
+        nearest->Pressed = true;
         GetComponent<MultiSoundEffect>()->Start(SwitchSound, 0, 1.0f);
         SwitchTimer = 0.0f;
     }
     // Each held switch is let go by its own distance, so touching a second one never leaves the
     // first pressed for good.
-    const Vector3 ball = GetComponent<Transform>()->GetPosition();
-    const auto away = [&ball](const std::shared_ptr<SwitchTrap>& held) {
+    const auto away = [&pose](const std::shared_ptr<SwitchTrap>& held) {
         const Vector3 at = held->GetComponent<Transform>()->GetPosition();
-        const float dx = at.x - ball.x;
-        const float dz = at.z - ball.z;
+        const float dx = at.x - pose.x;
+        const float dz = at.z - pose.z;
         if (std::sqrt(dx * dx + dz * dz) > SwitchReach) {
             held->Pressed = false;
             return true;
@@ -125,9 +149,14 @@ void AlterPlayer::RecordFrame() {
 }
 
 void AlterPlayer::ReplayFrame(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= RecordedPositions.size()) {
+    if (index < 0 || RecordedPositions.empty()) {
         return;
     }
+    if (static_cast<std::size_t>(index) >= RecordedPositions.size()) {
+        m_ShownSample = static_cast<int>(RecordedPositions.size()) - 1;
+        return;
+    }
+    m_ShownSample = index;
     const auto transform = GetComponent<Transform>();
     const Vector3& position = RecordedPositions[static_cast<std::size_t>(index)];
     // A jump would sweep the ball through everything between; that frame tests nothing.
@@ -173,6 +202,7 @@ void OffTimeState::Execute(const std::shared_ptr<AlterPlayer>& alter) {
 void OnTimeState::Enter(const std::shared_ptr<AlterPlayer>& alter) {
     alter->StateName = L"OnTimeState";
     alter->PlayTime = 0.0f;
+    alter->PlayUpdates = 0;
     alter->RecordedPositions.clear();
     alter->RecordedRotations.clear();
     // The recording starts from the start, at the end of this frame.
@@ -182,6 +212,7 @@ void OnTimeState::Enter(const std::shared_ptr<AlterPlayer>& alter) {
 
 void OnTimeState::Execute(const std::shared_ptr<AlterPlayer>& alter) {
     alter->PlayTime += Step;
+    ++alter->PlayUpdates;
     alter->RecordFrame();
     if (PhaseOf(*alter) != PhaseName::RecordingState) {
         alter->GetStateMachine()->ChangeState(OffTimeState::Instance());
@@ -192,6 +223,7 @@ void OnTimeState::Execute(const std::shared_ptr<AlterPlayer>& alter) {
 void RunState::Enter(const std::shared_ptr<AlterPlayer>& alter) {
     alter->StateName = L"RunState";
     alter->PlayTime = 0.0f;
+    alter->PlayUpdates = 0;
     SetPhysicsRunning(*alter, false);
     SetBallDiffuse(*alter, Dimmed(alter->Color));
     HoldStill(*alter);
@@ -199,7 +231,7 @@ void RunState::Enter(const std::shared_ptr<AlterPlayer>& alter) {
 
 void RunState::Execute(const std::shared_ptr<AlterPlayer>& alter) {
     alter->PlayTime += Step;
-    alter->ReplayFrame(static_cast<int>(alter->PlayTime * 60.0f));
+    alter->ReplayFrame(++alter->PlayUpdates);
     const std::wstring phase = PhaseOf(*alter);
     if (phase == PhaseName::OperationPhaseState || phase == PhaseName::StageFailed) {
         SetPhysicsRunning(*alter, true);

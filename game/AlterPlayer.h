@@ -4,8 +4,10 @@
 // every frame, not the input, so a replay puts the ball exactly where it was, one sample a frame.
 // Alters are the only players that press switches.
 //
-// Record and replay clocks are float sums of the fixed step in the order given below; which sample
-// a replay frame shows depends on their single-precision rounding.
+// A replay shows sample k on its update k, counted as a whole number. A switch is pressed and let
+// go by the pose of the update: the one the recording stores for it, or the sample the replay shows
+// in it, by the same overlap test in both, so a replay meets the switches on the updates its
+// recording did.
 
 #include "framework/StateMachine.h"
 #include "game/Player_Super.h"
@@ -34,19 +36,22 @@ public:
     void Create() override;
     // Into the replay on the first frame of the execution phase, then the current state's step.
     void Update() override;
-    // The base's late step, then the switch contact.
-    void LateUpdate() override;
+    // The base's final step (a respawn), then the switch contact.
+    void FinalUpdate() override;
 
     std::shared_ptr<StateMachine<AlterPlayer>> GetStateMachine() const { return m_StateMachine; }
     std::wstring GetStateName() const { return StateName; }
 
     // Appends the current pose.
     void RecordFrame();
-    // Shows sample `index`; past the end (or before the start) the ball stays where it is.
+    // Shows sample `index`; past the end (or before the start) the ball stays where it is. The
+    // update's switch contact is then decided at the sample shown, or past the end at the last.
     void ReplayFrame(int index);
 
-    // Seconds into the current recording or replay.
+    // Seconds into the current recording or replay, as a float sum of the fixed step.
     float PlayTime = 0.0f;
+    // Updates into the current recording or replay: the sample a replay shows.
+    int PlayUpdates = 0;
     // Written by each state on entry; the signs and the ring read it.
     std::wstring StateName{};
     // Seconds since the last switch press.
@@ -58,7 +63,12 @@ public:
     std::vector<std::shared_ptr<SwitchTrap>> PressedSwitches{};
 
 private:
+    // Presses the nearest switch the update's pose touches, and lets go of those beyond reach.
+    void MeetSwitches();
+
     std::shared_ptr<StateMachine<AlterPlayer>> m_StateMachine{};
+    // The sample this update's replay shows, or -1: the switch contact's pose.
+    int m_ShownSample = -1;
 };
 
 // Not the selected alter, or no recording under way: dimmed, back at the start.

@@ -85,11 +85,14 @@ const GamepadState& Pad0() {
     return App::GetApp()->GetInputState().GetGamepads()[0];
 }
 
-// Where the time bar's icon stands: a switch's mark records the phase time of its press.
-Vector3 TimeIconPosition(Stage& stage) {
-    return stage.GetSharedGameObject<TimeIconObject>(SharedKey::TimeIcon)
-        ->GetComponent<Transform>()
-        ->GetPosition();
+// Where the time bar's icon stands: a switch's mark records the phase time of its press. The mark
+// lies deeper, under the icon.
+Vector3 MarkPosition(Stage& stage) {
+    Vector3 at = stage.GetSharedGameObject<TimeIconObject>(SharedKey::TimeIcon)
+                     ->GetComponent<Transform>()
+                     ->GetPosition();
+    at.z = MarkDepth;
+    return at;
 }
 
 bool Pressed(const GamepadState& pad, std::uint16_t button) {
@@ -191,10 +194,11 @@ void GameStage::CreateBackGround() {
 }
 
 void GameStage::CreateHud() {
-    CreateGameObject<TimeBarObject>(Vector3(0.0f, -6.5f, 0.0f));
-    CreateGameObject<TimeBarRedUI>(Vector3(0.0f, -9.25f, 0.0f));
+    CreateGameObject<TimeBarObject>(Vector3(0.0f, -6.5f, BarDepth));
+    CreateGameObject<TimeBarRedUI>(Vector3(0.0f, -9.25f, BarDepth));
     // The bar's frame, drawn over its background and alert.
-    CreateGameObject<UISpriteObject>(Vector3(0.0f, -6.5f, 0.0f), Vector3(10.0f, 5.0f, 1.0f), L"TIMEBAR_TX");
+    CreateGameObject<UISpriteObject>(Vector3(0.0f, -6.5f, BarDepth), Vector3(10.0f, 5.0f, 1.0f),
+                                     L"TIMEBAR_TX");
     SetSharedGameObjectEx(SharedKey::TimeIcon, CreateGameObject<TimeIconObject>(Vector3(0.0f, -7.0f, 0.0f)));
     SetSharedGameObjectEx(SharedKey::MultiSpark, CreateGameObject<MultiSpark>());
     // Sparks, push rings and score points draw over the field, without depth test.
@@ -466,11 +470,11 @@ void GameStage::CreateBullet(const Vector3& position, const Vector3& velocity) {
 }
 
 void GameStage::CreateTimeMarker(const std::wstring& switchName) {
-    CreateGameObject<TimeMarker>(TimeIconPosition(*this), Vector3(1.0f, 1.0f, 1.0f), switchName);
+    CreateGameObject<TimeMarker>(MarkPosition(*this), Vector3(1.0f, 1.0f, 1.0f), switchName);
 }
 
 void GameStage::CreateTimeMarkerDots(const std::wstring& switchName) {
-    CreateGameObject<TimeMarkerDots>(TimeIconPosition(*this), Vector3(2.0f, 1.0f, 1.0f), switchName);
+    CreateGameObject<TimeMarkerDots>(MarkPosition(*this), Vector3(2.0f, 1.0f, 1.0f), switchName);
 }
 
 // Music

@@ -84,6 +84,7 @@ inline constexpr const wchar_t* ScorePoint = L"ScorePoint";
 namespace GroupName {
 inline constexpr const wchar_t* Players = L"Players";
 inline constexpr const wchar_t* Items = L"Items";
+inline constexpr const wchar_t* Switches = L"Switches";
 inline constexpr const wchar_t* FixedBox = L"FIXED_BOX";
 inline constexpr const wchar_t* PauseUI = L"PauseUI";
 inline constexpr const wchar_t* Sprites = L"Sprites";

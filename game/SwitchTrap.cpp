@@ -3,6 +3,7 @@
 #include "framework/ActionComponent.h"
 #include "framework/Event.h"
 #include "framework/FrameTime.h"
+#include "framework/GameObjectGroup.h"
 #include "framework/Stage.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
@@ -41,6 +42,16 @@ void PostToPlayStage(SwitchTrap& owner, const wchar_t* command) {
         QueueEvent(0.0f, owner.GetThis<SwitchTrap>(), stage,
                    MessageWithSwitch(command, owner.GetSwitchName()));
     }
+}
+
+// The stage's group of the switches, made by the first.
+void JoinSwitches(SwitchTrap& tile) {
+    const auto stage = tile.GetStage();
+    auto group = stage->GetSharedObjectGroup(GroupName::Switches, false);
+    if (!group) {
+        group = stage->CreateSharedObjectGroup(GroupName::Switches);
+    }
+    group->AddObject(tile.GetThis<GameObject>());
 }
 
 } // namespace
@@ -89,7 +100,10 @@ void SwitchTrap::Create() {
     AddComponent<Rigidbody>()->SetRestitution(0.0f);
     const auto collision = AddComponent<CollisionSphere>();
     collision->SetFixed(true);
-    collision->SetMakeSize(0.1f);
+    collision->SetMakeSize(RaisedContact);
+    // No collider tests against it, so nothing is pushed or stopped by the tile: an alter's contact
+    // is its own test, and a push would move a recorded ball off the path its replays show.
+    collision->SetUpdateEnabled(false);
     AddComponent<Shadowmap>()->SetMeshResource(L"DEFAULT_CUBE");
     const auto draw = AddComponent<BasicPNTDraw>();
     draw->SetMeshResource(L"DEFAULT_CUBE");
@@ -102,6 +116,7 @@ void SwitchTrap::Create() {
     SetAlphaEnabled(true);
     pImpl->m_StateMachine = std::make_shared<StateMachine<SwitchTrap>>(GetThis<SwitchTrap>());
     pImpl->m_StateMachine->SetCurrentState(SwitchUpState::Instance());
+    JoinSwitches(*this);
 }
 
 void SwitchTrap::Update() {
@@ -112,13 +127,18 @@ std::wstring SwitchTrap::GetSwitchName() const {
     return pImpl->m_SwitchName;
 }
 
+bool SwitchTrap::IsTouchedBy(const SPHERE& ball) const {
+    const SPHERE contact = GetComponent<CollisionSphere>()->GetSphere();
+    return contact.m_Radius > 0.0f && HitTestSphereSphere(ball, contact);
+}
+
 std::shared_ptr<StateMachine<SwitchTrap>> SwitchTrap::GetStateMachine() const {
     return pImpl->m_StateMachine;
 }
 
 void SwitchUpState::Enter(const std::shared_ptr<SwitchTrap>& owner) {
     owner->Changed = true;
-    owner->GetComponent<CollisionSphere>()->SetMakeSize(1.0f);
+    owner->GetComponent<CollisionSphere>()->SetMakeSize(SwitchTrap::RaisedContact);
     StartTravel(*owner, kTravel);
 }
 
@@ -132,7 +152,7 @@ void SwitchUpState::Execute(const std::shared_ptr<SwitchTrap>& owner) {
 void SwitchDownState::Enter(const std::shared_ptr<SwitchTrap>& owner) {
     owner->DotTimer = 0.0f;
     owner->Changed = true;
-    owner->GetComponent<CollisionSphere>()->SetMakeSize(0.0f);
+    owner->GetComponent<CollisionSphere>()->SetMakeSize(SwitchTrap::PressedContact);
     StartTravel(*owner, -kTravel);
     const auto stage = owner->GetStage();
     if (const auto push = std::dynamic_pointer_cast<PushEffect>(

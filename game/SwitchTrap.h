@@ -6,12 +6,15 @@
 // every 61 frames. The field loader publishes each switch under its name, which is how the traps
 // find it.
 //
-// The tile's collider has three sizes: 0.1 from creation to the first release, 0 while pressed (the
-// alter holding it is not pushed) and 1.0 after every release.
+// An alter presses the tile by overlapping its contact, the tile's collider: make size 1.0 while
+// raised (a sphere of radius 0.375 at the tile's centre), none while pressed. The alters decide the
+// contact from their own pose (see AlterPlayer). The collider takes no part in collisions: no ball
+// or bullet is pushed or stopped by the tile.
 
 #include "framework/GameObject.h"
 #include "framework/MathTypes.h"
 #include "framework/StateMachine.h"
+#include "physics/CollisionVolumes.h"
 
 #include <memory>
 #include <string>
@@ -26,13 +29,20 @@ public:
     SwitchTrap(const std::shared_ptr<Stage>& stage, const Vector3& position, const std::wstring& switchName);
     ~SwitchTrap() override;
 
+    // The collider's make size while raised, and while pressed.
+    static constexpr float RaisedContact = 1.0f;
+    static constexpr float PressedContact = 0.0f;
+
     // Ends in the raised state without entering it: the first press starts from the tile's start
-    // height, with no rise running.
+    // height, with no rise running, and its contact is the raised one from the start. Joins the
+    // stage's group "Switches".
     void Create() override;
     // The current state's step.
     void Update() override;
 
     std::wstring GetSwitchName() const;
+    // Whether a ball overlaps the tile's contact (touching counts); never while it has none.
+    bool IsTouchedBy(const SPHERE& ball) const;
     std::shared_ptr<StateMachine<SwitchTrap>> GetStateMachine() const;
 
     // Set by an alter on contact, cleared when it has left.

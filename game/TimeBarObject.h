@@ -8,6 +8,11 @@
 //   TimeIconObject  the icon that slides along the bar from x = -4 at 0 s to 4 at 30 s, standing
 //                   still while the phase time does. Time markers are made where it stands.
 // They live only in a play stage; on any other stage they do nothing.
+//
+// Sprites draw from the largest z to the smallest, in the order they were made at one z: the bar's
+// background, alert and frame at BarDepth, the time markers over them at MarkDepth, then the icon
+// and the rest of the screen at 0, so the icon shows over a row of dots. z places nothing on the
+// screen.
 
 #include "framework/GameObject.h"
 #include "framework/MathTypes.h"
@@ -16,6 +21,9 @@
 #include <string>
 
 namespace tessera {
+
+inline constexpr float BarDepth = 0.2f;
+inline constexpr float MarkDepth = 0.1f;
 
 class TimeBarObject : public GameObject {
 public:

@@ -231,6 +231,11 @@ bool HitTestSegmentObb(const Vector3& p0, const Vector3& p1, const OBB& b) {
     return true;
 }
 
+bool HitTestSphereSphere(const SPHERE& a, const SPHERE& b) {
+    const float reach = a.m_Radius + b.m_Radius;
+    return (a.m_Center - b.m_Center).LengthSq() <= reach * reach;
+}
+
 bool HitTestSphereCapsule(const SPHERE& s, const CAPSULE& c, Vector3& point) {
     float t = 0.0f;
     Vector3 d;

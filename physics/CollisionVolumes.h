@@ -71,6 +71,7 @@ Vector3 Reflect(const Vector3& v, const Vector3& n);
 void SnapToObbAxis(const OBB& b, const Vector3& n, Vector3& m);
 
 // Static overlap tests; touching counts as overlapping.
+bool HitTestSphereSphere(const SPHERE& a, const SPHERE& b);
 bool HitTestObbObb(const OBB& a, const OBB& b);
 bool HitTestSegmentObb(const Vector3& p0, const Vector3& p1, const OBB& b);
 bool HitTestSphereCapsule(const SPHERE& s, const CAPSULE& c, Vector3& point);

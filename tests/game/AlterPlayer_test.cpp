@@ -60,14 +60,13 @@ protected:
         const auto probe = AddProbe();
         int frame = 0;
         probe->m_OnUpdate = [alter, &shown, frame]() mutable {
-            if (alter->GetStateName() != L"RunState" || alter->PlayTime == 0.0f) {
+            if (alter->GetStateName() != L"RunState" || alter->PlayUpdates == 0) {
                 frame = 0;
                 return;
             }
             ++frame;
             const auto transform = alter->GetComponent<Transform>();
-            shown[frame] = {static_cast<int>(alter->PlayTime * 60.0f),
-                            Pose{transform->GetPosition(), transform->GetQuaternion()}};
+            shown[frame] = {alter->PlayUpdates, Pose{transform->GetPosition(), transform->GetQuaternion()}};
         };
     }
 
@@ -89,14 +88,6 @@ protected:
         }
     }
 };
-
-// The sample the k-th replay frame shows, from the float sum of the fixed step.
-int TableSample(int k) {
-    if (k <= 43 || (k >= 255 && k <= 677)) {
-        return k;
-    }
-    return k - 1;
-}
 
 TEST_F(AlterPlayers, ARecordedRunReplaysFrameForFrameDuringTheNextRecordingAndTheExecution) {
     PlayField();
@@ -136,7 +127,7 @@ TEST_F(AlterPlayers, ARecordedRunReplaysFrameForFrameDuringTheNextRecordingAndTh
     // In a recording the first replayed sample comes a frame after the replay began, at sample 1.
     EXPECT_EQ(shownWhileRecording.begin()->second.first, 1);
     for (const auto& [frame, entry] : shownWhileRecording) {
-        EXPECT_EQ(entry.first, TableSample(frame)) << frame;
+        EXPECT_EQ(entry.first, frame);
     }
     // Past its last sample the alter stays where that sample put it.
     EXPECT_NEAR((PositionOf(*first) - path.back()).Length(), 0.0f, 0.05f);
@@ -173,7 +164,9 @@ TEST_F(AlterPlayers, TheSameScriptRecordsTheSameRunBitForBit) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
-TEST_F(AlterPlayers, TheSampleOfEachReplayFrameFollowsTheFloatSumOfTheStep) {
+// Counted as a whole number, not as the float sum of the fixed step, whose product with 60 falls
+// a sample behind on three quarters of a 30 s replay.
+TEST_F(AlterPlayers, TheKthReplayUpdateShowsSampleK) {
     PlayField();
     Run(60);
     const auto alter = Alter(1);
@@ -191,7 +184,7 @@ TEST_F(AlterPlayers, TheSampleOfEachReplayFrameFollowsTheFloatSumOfTheStep) {
     for (int k = 1; k <= 760; ++k) {
         Step();
         ASSERT_EQ(alter->GetStateName(), L"RunState");
-        ASSERT_EQ(PositionOf(*alter).x, static_cast<float>(TableSample(k))) << "replay frame " << k;
+        ASSERT_EQ(PositionOf(*alter).x, static_cast<float>(k)) << "replay update " << k;
     }
     // Past the end of the run the alter stays where its last sample put it.
     alter->RecordedPositions.resize(770);

@@ -5,6 +5,7 @@
 #include "tests/game/HudTestSupport.h"
 
 #include "game/TimeBarObject.h"
+#include "game/TimeMarker.h"
 #include "game/TutorialSprite.h"
 #include "platform/Pads.h"
 #include "render/DeviceResources.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <vector>
 #include <string>
 
 namespace tessera {
@@ -78,6 +80,47 @@ TEST_F(HudDraw, ARunWithAGreenMarkAndTheRedAlert) {
     EXPECT_GT(without[0], without[1] + 100);
     EXPECT_GT(with[0], without[0] + 20) << with[0] << " " << with[1] << " " << with[2] << " / " << without[0]
                                         << " " << without[1] << " " << without[2];
+}
+
+// A switch held down leaves a row of dots on the icon's own row (channel "01" drops them by 0):
+// the icon slides over them, its face unchanged, while the dots beside it show.
+TEST_F(HudDraw, TheTimeIconShowsOverARowOfDots) {
+    Play(kField);
+    m_Game->Run(60);
+    Step(A);
+    WaitOutBanner();
+    const auto iconAt = [&](float t) {
+        m_Stage->SetPhaseTime(t);
+        Step();
+        return PositionOf(*Find<TimeIconObject>());
+    };
+    // Inside the icon's face, and on the row where the dots lie left of it.
+    const Vector3 icon = iconAt(15.0f);
+    const struct { float dx, dy; } face[] = {{-0.3f, 0.0f}, {0.3f, 0.0f}, {0.0f, -0.3f}, {0.0f, 0.3f}};
+    const float besideDx = -0.9f;
+    std::vector<std::array<int, 3>> alone;
+    for (const auto& p : face) {
+        alone.push_back(Patch(icon.x + p.dx, icon.y + p.dy));
+    }
+    const auto rowAlone = Patch(icon.x + besideDx, icon.y);
+
+    for (float t = 12.0f; t <= 15.0f; t += 0.25f) {
+        iconAt(t);
+        Post(L"CreateDotEvent,01");
+    }
+    ASSERT_EQ(iconAt(15.0f), icon);
+    Shoot("icon-over-dots.ppm");
+    ASSERT_GE(FindAll<TimeMarkerDots>().size(), 12u);
+    for (std::size_t i = 0; i < std::size(face); ++i) {
+        const auto over = Patch(icon.x + face[i].dx, icon.y + face[i].dy);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(over[c], alone[i][c], 2) << i << " " << c;
+        }
+    }
+    // The dots are there: blue beside the icon, where the bar showed before.
+    const auto row = Patch(icon.x + besideDx, icon.y);
+    EXPECT_GT(row[2], row[0] + 60);
+    EXPECT_GT(std::abs(row[2] - rowAlone[2]) + std::abs(row[0] - rowAlone[0]), 60);
 }
 
 TEST_F(HudDraw, ThePauseDarkensThePlayAndShowsItsMenu) {

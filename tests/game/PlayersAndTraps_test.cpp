@@ -19,47 +19,41 @@ const char* const kTwoSwitches = "0,floor,floor,floor,floor,floor\n"
 
 class PlayersAndTraps : public testing::PlayersTest {
 protected:
-    // Every frame from now, in the update pass, the alter's collider is given this hit (empty: none
-    // is given), so its late update meets exactly the contacts a test chooses.
-    void Touch(const std::shared_ptr<AlterPlayer>& alter, std::shared_ptr<GameObject>* touched) {
-        AddProbe()->m_OnUpdate = [alter, touched] {
-            if (*touched) {
-                alter->GetComponent<Collision>()->SetHitObject(*touched);
-            }
-        };
-    }
     void Place(const GameObject& object, const Vector3& position) {
         object.GetComponent<Transform>()->SetPosition(position);
     }
+    // Where a ball rests over a tile, moved by dx and dz.
+    static Vector3 Over(const SwitchTrap& tile, float dx = 0.0f, float dz = 0.0f) {
+        const Vector3 at = tile.GetComponent<Transform>()->GetPosition();
+        return Vector3(at.x + dx, kRestY, at.z + dz);
+    }
+    static constexpr float kRestY = 0.93f;
 
-    // The two switches' field, a frame in, the alter set between them and touching the first.
+    // The two switches' field, a frame in, the alter set on the first.
     struct TwoSwitches {
         std::shared_ptr<AlterPlayer> alter;
         std::shared_ptr<SwitchTrap> first, second;
     };
-    TwoSwitches TouchingTheFirstOfTwo() {
+    TwoSwitches OnTheFirstOfTwo() {
         Play(kTwoSwitches);
         TwoSwitches field{Alter(1), m_Stage->GetSharedGameObject<SwitchTrap>(L"01"),
                           m_Stage->GetSharedGameObject<SwitchTrap>(L"02")};
         Step();
-        Place(*field.alter, Vector3(4.5f, 0.93f, 0));
-        m_Touched = field.first;
-        Touch(field.alter, &m_Touched);
+        Place(*field.alter, Over(*field.first));
         return field;
     }
-    std::shared_ptr<GameObject> m_Touched{};
 };
 
-TEST_F(PlayersAndTraps, ANewPressWaitsForTheThirteenthLatePassAfterTheLast) {
-    const auto [alter, first, second] = TouchingTheFirstOfTwo();
-    auto& touched = m_Touched;
+TEST_F(PlayersAndTraps, ANewPressWaitsForTheThirteenthUpdateAfterTheLast) {
+    const auto [alter, first, second] = OnTheFirstOfTwo();
     ClearSounds();
     Step();
     EXPECT_TRUE(first->Pressed);
     EXPECT_EQ(alter->SwitchTimer, 0.0f);
     EXPECT_EQ(CountSounds(L"+SWITCH_WAV"), 1);
-    // Twelve fixed steps sum to exactly 0.2, which is not more than 0.2: the thirteenth counts.
-    touched = second;
+    // On the second, still within reach of the first. Twelve fixed steps sum to exactly 0.2, which
+    // is not more than 0.2: the thirteenth counts.
+    Place(*alter, Over(*second, -0.2f));
     for (int pass = 1; pass <= 12; ++pass) {
         Step();
         ASSERT_FALSE(second->Pressed) << pass;
@@ -74,33 +68,76 @@ TEST_F(PlayersAndTraps, ANewPressWaitsForTheThirteenthLatePassAfterTheLast) {
     EXPECT_TRUE(first->Pressed);
 }
 
+TEST_F(PlayersAndTraps, ABallOverTwoTilesPressesTheNearer) {
+    for (const float dx : {0.4f, 0.6f}) {
+        SCOPED_TRACE(dx);
+        const auto [alter, first, second] = OnTheFirstOfTwo();
+        // Within reach of both tiles' contacts, dx from the first and 1 - dx from the second.
+        Place(*alter, Over(*first, dx));
+        Step();
+        EXPECT_EQ(first->Pressed, dx < 0.5f);
+        EXPECT_EQ(second->Pressed, dx > 0.5f);
+        EXPECT_EQ(alter->PressedSwitches.size(), 1u);
+    }
+}
+
 TEST_F(PlayersAndTraps, TwoSwitchesTouchedInTurnAreBothLetGoWhenTheAlterLeaves) {
-    const auto [alter, first, second] = TouchingTheFirstOfTwo();
-    auto& touched = m_Touched;
-    Step();
-    touched = nullptr;
+    const auto [alter, first, second] = OnTheFirstOfTwo();
     Run(20);
-    touched = second;
+    Place(*alter, Over(*second, -0.2f));
     Step();
-    touched = nullptr;
     ASSERT_TRUE(first->Pressed);
     ASSERT_TRUE(second->Pressed);
     // Out of reach of the first only: it alone is let go.
-    Place(*alter, Vector3(5.0f, 0.93f, 0.5f));
+    Place(*alter, Over(*second, 0.0f, 0.5f));
     Step();
     EXPECT_FALSE(first->Pressed);
     EXPECT_TRUE(second->Pressed);
-    Place(*alter, Vector3(6.0f, 0.93f, 1));
+    Place(*alter, Over(*second, 1.0f, 1.0f));
     Step();
     EXPECT_FALSE(second->Pressed);
     EXPECT_TRUE(alter->PressedSwitches.empty());
     // Height does not count: straight above a switch it stays held.
-    touched = first;
+    Place(*alter, Over(*first));
     Run(20);
-    touched = nullptr;
-    Place(*alter, Vector3(4.0f, 5.0f, 0));
+    ASSERT_TRUE(first->Pressed);
+    Place(*alter, Over(*first) + Vector3(0.0f, 4.0f, 0.0f));
     Step();
     EXPECT_TRUE(first->Pressed);
+}
+
+// A replay meets the switches at the sample it shows, the pose its recording stored, wherever a
+// collision of the update (a hit rewinds the ball, a response pushes it) has moved the ball since.
+TEST_F(PlayersAndTraps, AReplayMeetsTheSwitchesAtTheSampleItShows) {
+    const struct {
+        const char* name;
+        float sampleDx; // where the samples lie, from the tile
+        float movedDx;  // where the ball is moved after each replay step, from the tile
+        bool pressed;
+    } cases[] = {
+        {"samples on the tile, the ball moved off it", 0.0f, 3.0f, true},
+        {"samples off the tile, the ball moved onto it", 3.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(kTwoSwitches);
+        const auto alter = Alter(1);
+        const auto tile = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+        m_Stage->SetPlayerNumber(0);
+        Step();
+        alter->RecordedPositions.assign(60, Over(*tile, c.sampleDx));
+        alter->RecordedRotations.assign(60, Quat4());
+        // Runs after the alters' update pass, as a collision would.
+        AddProbe()->m_OnUpdate = [&] {
+            if (alter->GetStateName() == L"RunState") {
+                Place(*alter, Over(*tile, c.movedDx));
+            }
+        };
+        Step(A);
+        Run(30);
+        ASSERT_EQ(alter->GetStateName(), L"RunState");
+        EXPECT_EQ(tile->Pressed, c.pressed);
+    }
 }
 
 TEST_F(PlayersAndTraps, AReplayingAlterRollingOverASwitchPressesAndLetsGoOfIt) {

@@ -16,8 +16,8 @@
 //   - the random play is the 60 Hz play of the same input: played again in 60 Hz frames with pad 0
 //     as each of its updates saw it, every recording and the run start and end on the same
 //     updates, with the same presses, and the result is the same.
-// A miss that the coarser steering alone causes is listed below: the play misses, and its input
-// played in 60 Hz frames misses on the same update.
+//   - at every rate, every alter's replays press and let go of the switches on the updates of their
+//     own start that its recording did (as StageSolution checks at 60 Hz).
 
 #include "tests/game/ShippedStages.h"
 #include "tests/support/StageSolution.h"
@@ -66,24 +66,6 @@ FrameSeconds Random() {
     return [generator = std::mt19937(kSeed)](bool) mutable {
         return kShortest + (static_cast<double>(generator()) / 4294967296.0) * (kLongest - kShortest);
     };
-}
-
-// Misses the coarser steering alone causes: the stage and the pattern.
-struct CoarseMiss {
-    const char* stage;
-    const char* pattern;
-};
-// Trial 1 at random frames: the main ball, steered once a frame of up to 1/20 s, overshoots its
-// waypoint before the third line of fire and is hit while it waits there.
-constexpr CoarseMiss kCoarseMisses[] = {{"Trial_1", "random"}};
-
-bool IsCoarseMiss(const std::string& stage, const std::string& pattern) {
-    for (const auto& miss : kCoarseMisses) {
-        if (stage == miss.stage && pattern == miss.pattern) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The play time of the "ToResult,<stage>,<time>,<misses>" text; NaN without one.
@@ -143,11 +125,9 @@ TEST_P(StageSolutionAtFrameRates, ClearsAsAt60HzAndTheReplaysPressOnTheSameUpdat
     for (const auto& [name, outcome, longerFrames] : plays) {
         SCOPED_TRACE(name);
         EXPECT_EQ(outcome.frames < outcome.updates, longerFrames);
-        if (IsCoarseMiss(stage.name, name)) {
-            EXPECT_FALSE(outcome.cleared);
-            EXPECT_EQ(outcome.failures, 1);
-        } else {
-            ExpectClearsAsAt60Hz(outcome, clearTime60);
+        ExpectClearsAsAt60Hz(outcome, clearTime60);
+        for (const auto& mismatch : testing::CompareReplays(outcome).mismatches) {
+            ADD_FAILURE() << mismatch;
         }
     }
     {

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace tessera {
 namespace {
@@ -67,6 +69,36 @@ TEST_P(StagePuzzle, TheMainRunAloneDoesNotReachTheGoal) {
     const auto outcome = testing::PlaySolution(game, solution, options);
     EXPECT_FALSE(outcome.cleared) << testing::LogText(outcome);
     EXPECT_GT(outcome.executionUpdates, 0u) << testing::LogText(outcome);
+}
+
+bool HasSwitches(const ShippedStage& stage) {
+    std::ifstream file(testing::ShippedStageFile(stage.name));
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str().find("switch:") != std::string::npos;
+}
+
+// A replay does what its recording did: every alter's replays, during the later recordings and in
+// the run, press and let go of the switches on the updates of their own start that its recording
+// did, with no press missing or extra.
+TEST_P(StageSolution, ReplaysMeetTheSwitchesOnTheUpdatesTheirRecordingsDid) {
+    const ShippedStage& stage = GetParam();
+    const testing::Solution solution = testing::ReadCommittedSolution(stage.name);
+    testing::GameDriver game;
+    const auto outcome = testing::PlaySolution(game, solution, {stage.mode, stage.number});
+    ASSERT_TRUE(outcome.cleared) << testing::LogText(outcome);
+    const testing::ReplayComparison replays = testing::CompareReplays(outcome);
+    // Alter k of n replays in each of the n - k later recordings and in the run.
+    const int alters = static_cast<int>(solution.runs.size()) - 1;
+    EXPECT_EQ(replays.replays, alters * (alters + 1) / 2);
+    if (HasSwitches(stage)) {
+        EXPECT_GT(replays.recordedPresses, 0) << "the recordings press no switch";
+    }
+    for (const auto& mismatch : replays.mismatches) {
+        ADD_FAILURE() << mismatch;
+    }
+    EXPECT_EQ(replays.differing, 0) << "of " << replays.replayedPresses << " replayed presses";
+    EXPECT_EQ(replays.missing, 0) << "recorded presses that a replay leaves out";
 }
 
 // The tutorial's pictures are taken at moments of the plays: the watcher sees every update of each

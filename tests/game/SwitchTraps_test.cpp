@@ -192,8 +192,10 @@ TEST_F(SwitchTraps, TheSwitchSitsOnItsPlinthAndSinksFlushWithTheFloor) {
     const float cellY = 1.0f;
     EXPECT_FLOAT_EQ(tile->GetComponent<Transform>()->GetPosition().y, cellY - 0.375f);
     EXPECT_FLOAT_EQ(plinth->GetComponent<Transform>()->GetPosition().y, cellY - 0.5f);
-    EXPECT_EQ(tile->GetComponent<CollisionSphere>()->GetMakeSize(), 0.1f);
+    // The raised contact from the start; no ball or bullet meets the tile's collider.
+    EXPECT_EQ(tile->GetComponent<CollisionSphere>()->GetMakeSize(), 1.0f);
     EXPECT_TRUE(tile->GetComponent<CollisionSphere>()->IsFixed());
+    EXPECT_FALSE(tile->GetComponent<CollisionSphere>()->IsUpdateEnabled());
     EXPECT_EQ(plinth->GetComponent<Collision>(false), nullptr);
     PressNextFrame(L"01");
     Run(30);

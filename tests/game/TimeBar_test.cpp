@@ -26,7 +26,8 @@ protected:
 
 TEST_F(TimeBar, ThePiecesStandInTheirOrderAtTheBottomOfTheScreen) {
     Play(testing::kOneAlterStage);
-    // Background, alert, frame, icon: each drawn over the one before.
+    // Background, alert, frame, icon: each drawn over the one before (the marks come between the
+    // frame and the icon, by their depth).
     std::vector<std::shared_ptr<GameObject>> pieces;
     for (const auto& object : m_Stage->GetGameObjectVec()) {
         if (std::dynamic_pointer_cast<TimeBarObject>(object) ||
@@ -50,9 +51,9 @@ TEST_F(TimeBar, ThePiecesStandInTheirOrderAtTheBottomOfTheScreen) {
         bool straightAlpha;
     };
     const Piece expected[] = {
-        {pieces[0], Vector3(0, -6.5f, 0), Vector3(10, 5, 1), L"TIMEBARBG_TX", false},
-        {pieces[1], Vector3(0, -9.25f, 0), Vector3(10.5f, 11, 1), L"TIMEBAR_RED_TX", true},
-        {pieces[2], Vector3(0, -6.5f, 0), Vector3(10, 5, 1), L"TIMEBAR_TX", true},
+        {pieces[0], Vector3(0, -6.5f, BarDepth), Vector3(10, 5, 1), L"TIMEBARBG_TX", false},
+        {pieces[1], Vector3(0, -9.25f, BarDepth), Vector3(10.5f, 11, 1), L"TIMEBAR_RED_TX", true},
+        {pieces[2], Vector3(0, -6.5f, BarDepth), Vector3(10, 5, 1), L"TIMEBAR_TX", true},
         {pieces[3], Vector3(0, -7, 0), Vector3(1.5f, 1.5f, 1), L"TIMEICON_TX", false},
     };
     for (const Piece& p : expected) {
@@ -218,6 +219,7 @@ TEST_F(TimeBar, ASwitchPressedAtTwelveSecondsLeavesAGreenMarkWhereTheIconStood) 
     ASSERT_EQ(dots.size(), 1u);
     EXPECT_NEAR(PositionOf(*marks[0]).x, -0.8f, 1e-6f);
     EXPECT_FLOAT_EQ(PositionOf(*marks[0]).y, -6.2f);
+    EXPECT_EQ(PositionOf(*marks[0]).z, MarkDepth);
     EXPECT_EQ(ScaleOf(*marks[0]), Vector3(1, 1, 1));
     EXPECT_TRUE(Shows(*marks[0], L"TIMEMARKER_TX"));
     EXPECT_EQ(VertexColor(*marks[0]), ColorRGBA(0, 1, 0, 1));

@@ -9,6 +9,7 @@
 #include "tests/support/SteerBall.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -94,6 +95,54 @@ TEST_F(TrapsWithPlayers, AnAlterPressesTheSwitchWhenRecordedAndAgainTheSameWhenI
     ASSERT_EQ(replayed.pressed.size(), 1u);
     ASSERT_FALSE(replayed.liftMoved.empty());
     EXPECT_EQ(replayed.liftMoved.front() - replayed.pressed.front(), delay);
+}
+
+// A replay's press comes on the update of its replay that the recording's did of the recording: an
+// alter steered onto the tile's edge, its centre 0.6 from the tile's in x and z, and held there,
+// presses the switch as it is recorded, and its replay presses on the same update.
+TEST_F(TrapsWithPlayers, AnAlterHeldOnATilesEdgePressesItAndItsReplayPressesOnTheSameUpdate) {
+    Play(kSwitchField);
+    Run(200);
+    const auto alter = Alter(1);
+    const auto tile = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+    const Vector3 centre = tile->GetComponent<Transform>()->GetPosition();
+    const Vector3 edge = centre - Vector3(0.6f, 0.0f, 0.0f);
+    // The update of the recording or replay under way in which the switch became pressed; 0: none.
+    const auto pressedAt = [&](const std::function<void()>& frame, int frames) {
+        int at = 0;
+        for (int i = 0; i < frames; ++i) {
+            frame();
+            if (tile->Pressed && at == 0) {
+                at = alter->PlayUpdates;
+            }
+        }
+        return at;
+    };
+
+    Step(A);
+    WaitOutBanner();
+    ASSERT_EQ(alter->GetStateName(), L"OnTimeState");
+    // Steered to the edge and held there; the press comes on the way in.
+    const int recorded = pressedAt(
+        [&] {
+            const testing::StickPush push = testing::FlatDistance(*alter, edge) > 0.05f
+                                                ? testing::StickTowards(*m_Stage, *alter, edge)
+                                                : testing::StickPush{};
+            Stick(push.x, push.y);
+        },
+        240);
+    ASSERT_GT(recorded, 0) << "the recording never pressed the switch";
+    const Vector3 held = PositionOf(*alter);
+    EXPECT_NEAR(std::hypot(held.x - centre.x, held.z - centre.z), 0.6f, 0.1f);
+    EXPECT_TRUE(tile->Pressed);
+    Step(A);
+
+    ASSERT_GT(FramesUntil([&] { return m_Stage->GetPlayerNumber() == 0 && m_Stage->IsControlEnabled(); }), 0);
+    ASSERT_FALSE(tile->Pressed);
+    Step(A);
+    Step();
+    ASSERT_EQ(alter->GetStateName(), L"RunState");
+    EXPECT_EQ(pressedAt([&] { Step(); }, 600), recorded);
 }
 
 // A shooter two cells in front of the main ball, firing at it from the start of a phase.

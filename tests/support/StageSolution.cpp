@@ -9,6 +9,7 @@
 #include "game/FieldPlan.h"
 #include "game/GameStage.h"
 #include "game/GameVocabulary.h"
+#include "game/SwitchTrap.h"
 #include "platform/Pads.h"
 #include "platform/TextConv.h"
 #include "render/Camera.h"
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -265,6 +268,11 @@ private:
                 }
             }
         }
+        for (const auto& member : stage->GetSharedObjectGroup(GroupName::Players)->GetMembers()) {
+            if (const auto alter = std::dynamic_pointer_cast<AlterPlayer>(member.lock())) {
+                FollowSwitches(*alter);
+            }
+        }
         const std::wstring name = stage->GetStateName();
         if (name == m_Phase) {
             return;
@@ -278,6 +286,51 @@ private:
             m_Outcome.phases.push_back(phase);
         }
         m_Failed = m_Failed || name == PhaseName::StageFailed;
+    }
+
+    // An alter's recordings and replays and what it did with the switches in them. A recording or
+    // replay counts its updates in `PlayTime`; the update that leaves it still counts one more.
+    void FollowSwitches(const AlterPlayer& alter) {
+        Followed& followed = m_Alters[alter.GetPlayerId()];
+        const std::wstring state = alter.GetStateName();
+        const bool recording = state == L"OnTimeState";
+        const auto update = static_cast<std::uint32_t>(std::lround(alter.PlayTime * 60.0f));
+        AlterSpan* span = followed.span ? &m_Outcome.spans[*followed.span] : nullptr;
+        const bool goesOn = span && update == span->updates + 1;
+        if (recording || state == L"RunState") {
+            if (!goesOn || span->recording != recording) {
+                followed.span = m_Outcome.spans.size();
+                m_Outcome.spans.push_back({alter.GetPlayerId(), recording, update, {}});
+                span = &m_Outcome.spans.back();
+            }
+        } else if (!goesOn) {
+            span = nullptr;
+            followed.span.reset();
+        }
+        std::vector<std::wstring> held;
+        for (const auto& tile : alter.PressedSwitches) {
+            held.push_back(tile->GetSwitchName());
+        }
+        std::sort(held.begin(), held.end());
+        if (span) {
+            span->updates = update;
+            for (const auto& name : followed.held) {
+                if (!std::binary_search(held.begin(), held.end(), name)) {
+                    span->events.push_back({update, false, name});
+                }
+            }
+            if (alter.SwitchTimer == 0.0f) {
+                std::wstring names;
+                for (const auto& name : held) {
+                    names += (names.empty() ? L"" : L" ") + name;
+                }
+                span->events.push_back({update, true, names});
+            }
+            if (!recording && state != L"RunState") {
+                followed.span.reset();
+            }
+        }
+        followed.held = std::move(held);
     }
 
     // The watcher sees the frame just played as the phase it was decided in.
@@ -461,6 +514,11 @@ private:
     std::wstring m_Phase{};
     bool m_InPhase = false;
     bool m_Failed = false;
+    struct Followed {
+        std::optional<std::size_t> span{};
+        std::vector<std::wstring> held{};
+    };
+    std::map<int, Followed> m_Alters{};
 };
 
 } // namespace
@@ -498,6 +556,69 @@ void PrintTo(const PlayedPhase& phase, std::ostream* out) {
         *out << " ";
         PrintTo(press, out);
     }
+}
+
+ReplayComparison CompareReplays(const SolutionOutcome& outcome) {
+    ReplayComparison comparison;
+    const auto upTo = [](const AlterSpan& span, std::uint32_t last) {
+        std::vector<SwitchEvent> events;
+        std::copy_if(span.events.begin(), span.events.end(), std::back_inserter(events),
+                     [last](const SwitchEvent& event) { return event.update <= last; });
+        return events;
+    };
+    const auto pressesAbsent = [](const std::vector<SwitchEvent>& events,
+                                  const std::vector<SwitchEvent>& from) {
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&from](const SwitchEvent& event) {
+                return event.press && std::find(from.begin(), from.end(), event) == from.end();
+            }));
+    };
+    const auto text = [](const std::vector<SwitchEvent>& events) {
+        std::ostringstream out;
+        for (const auto& event : events) {
+            out << " ";
+            PrintTo(event, &out);
+        }
+        return out.str();
+    };
+    for (std::size_t r = 0; r < outcome.spans.size(); ++r) {
+        const AlterSpan& recording = outcome.spans[r];
+        if (!recording.recording) {
+            continue;
+        }
+        const std::string alter = "alter " + std::to_string(recording.alter);
+        const std::uint32_t stored = recording.updates > 0 ? recording.updates - 1 : 0;
+        const auto recorded = upTo(recording, stored);
+        comparison.recordedPresses += pressesAbsent(recorded, {});
+        for (std::size_t p = r + 1; p < outcome.spans.size(); ++p) {
+            const AlterSpan& replay = outcome.spans[p];
+            if (replay.alter != recording.alter) {
+                continue;
+            }
+            if (replay.recording) {
+                comparison.mismatches.push_back(alter + " is recorded again");
+                break;
+            }
+            ++comparison.replays;
+            const std::uint32_t last = std::min(replay.updates, stored);
+            const auto expected = upTo(recording, last);
+            const auto replayed = upTo(replay, last);
+            comparison.replayedPresses += pressesAbsent(replayed, {});
+            comparison.differing += pressesAbsent(replayed, expected);
+            comparison.missing += pressesAbsent(expected, replayed);
+            if (replayed != expected) {
+                comparison.mismatches.push_back(alter + "'s replay of " + std::to_string(replay.updates) +
+                                                " updates:" + text(replayed) +
+                                                "; its recording:" + text(expected));
+            }
+        }
+    }
+    return comparison;
+}
+
+void PrintTo(const SwitchEvent& event, std::ostream* out) {
+    *out << (event.press ? "press of " : "release of ") << platform::WideToUtf8(event.switches) << " @"
+         << event.update;
 }
 
 std::string LogText(const SolutionOutcome& outcome) {

@@ -82,6 +82,26 @@ struct PlayedPhase {
 void PrintTo(const SwitchPress& press, std::ostream* out);
 void PrintTo(const PlayedPhase& phase, std::ostream* out);
 
+// What an alter did with the switches in one of its recordings or replays, each event in the update
+// of that recording or replay it came in: update k is the one whose pose becomes (recording) or is
+// (replay) the k-th sample after the start, so a replay's update k meets the switches as its
+// recording's update k did.
+struct SwitchEvent {
+    std::uint32_t update = 0;
+    bool press = false;      // a press (the alter's debounce starts again) or a release
+    std::wstring switches{}; // a press: the switches held after it; a release: the one let go
+    bool operator==(const SwitchEvent&) const = default;
+};
+
+struct AlterSpan {
+    int alter = 0;
+    bool recording = false;    // a recording, or a replay
+    std::uint32_t updates = 0; // its last update
+    std::vector<SwitchEvent> events{};
+};
+
+void PrintTo(const SwitchEvent& event, std::ostream* out);
+
 struct SolutionOutcome {
     bool cleared = false;      // the stage posted "ToResult"
     std::wstring result{};     // the "ToResult,..." text
@@ -90,11 +110,28 @@ struct SolutionOutcome {
     std::uint32_t frames = 0;  // drawn frames played
     std::uint32_t executionUpdates = 0;
     std::vector<PlayedPhase> phases{};
+    // Every alter's recordings and replays, in the order they began.
+    std::vector<AlterSpan> spans{};
     // Pad 0 as each update saw it, from the first: the buttons held, with a press carried to it
     // from a frame that ran no update, and the sticks.
     std::vector<PadInput> input{};
     std::vector<std::string> log{}; // what happened when, for a failing test's message
 };
+
+// How a play's replays met the switches against their recordings: every alter's replays that
+// follow its recording (during the later recordings and in the run), each compared with the
+// recording over the updates both have. A recording's last update moves the alter once more
+// without storing the pose, so a replay is compared with it up to the update before.
+struct ReplayComparison {
+    int replays = 0;
+    int recordedPresses = 0; // presses in the recordings' compared updates
+    int replayedPresses = 0;
+    int differing = 0; // replayed presses that the recording has not on that update
+    int missing = 0;   // recorded presses that a replay has not on that update
+    // One line for each replay that differs, or for an alter recorded twice.
+    std::vector<std::string> mismatches{};
+};
+ReplayComparison CompareReplays(const SolutionOutcome& outcome);
 
 // Where the play stands after a drawn frame, for whoever watches it (the tutorial's pictures are
 // taken at chosen moments of the shipped solutions).

@@ -267,7 +267,7 @@ def page3(shots):
     a, g2 = after("AlterPlayer", "1"), after("GoastTrap", "01")
     p.caption("ALTER ON IT", a[0] + 16, a[1] + 6, CYAN, align="left", inside=RIGHT)
     p.caption("OPEN", g2[0] + 18, g2[1] - 2, BLUE, align="left", inside=RIGHT)
-    p.line([t("Alters press the switches they touch.")])
+    p.line([t("Alters press switches they roll onto.")])
     p.line([t("A switch moves the traps of its colour:")])
     p.line([t("lifts, pistons and ghost blocks.")])
     p.footer("CLOSE")
