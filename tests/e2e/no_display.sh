@@ -61,25 +61,10 @@ start() {
     PID=$!
 }
 
-ended() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
-    [ -z "$state" ] || [ "$state" = Z ]
-}
-
 # Waits up to the tenths of a second given; sets CODE to the exit code, or 124 while it runs.
 wait_exit() {
-    CODE=124
-    for _ in $(seq "$1"); do
-        if ended "$PID"; then
-            wait "$PID"
-            CODE=$?
-            crash_report "$CODE" "$PID" "$GAME"
-            PID=""
-            return
-        fi
-        sleep 0.1
-    done
+    wait_for_exit "$PID" "$1" "$GAME"
+    [ "$CODE" = 124 ] || PID=""
 }
 
 # Kills the game started last, if it still runs.

@@ -39,13 +39,19 @@ std::vector<ShippedStage> Puzzles() {
     return puzzles;
 }
 
-class StageSolution : public ::testing::TestWithParam<ShippedStage> {};
+class StageSolution : public ::testing::TestWithParam<ShippedStage> {
+protected:
+    // The stage played by its committed solution, to the result or the first miss.
+    testing::SolutionOutcome Play() const {
+        testing::GameDriver game;
+        return testing::PlaySolution(game, m_Solution, {GetParam().mode, GetParam().number});
+    }
+    const testing::Solution m_Solution = testing::ReadCommittedSolution(GetParam().name);
+};
 
 TEST_P(StageSolution, ClearsTheStageWithoutAMiss) {
     const ShippedStage& stage = GetParam();
-    const testing::Solution solution = testing::ReadCommittedSolution(stage.name);
-    testing::GameDriver game;
-    const auto outcome = testing::PlaySolution(game, solution, {stage.mode, stage.number});
+    const auto outcome = Play();
     ASSERT_TRUE(outcome.cleared) << testing::LogText(outcome);
     EXPECT_EQ(outcome.failures, 0) << testing::LogText(outcome);
     EXPECT_LE(outcome.executionUpdates, kExecutionLimit) << testing::LogText(outcome);
@@ -82,16 +88,13 @@ bool HasSwitches(const ShippedStage& stage) {
 // the run, press and let go of the switches on the updates of their own start that its recording
 // did, with no press missing or extra.
 TEST_P(StageSolution, ReplaysMeetTheSwitchesOnTheUpdatesTheirRecordingsDid) {
-    const ShippedStage& stage = GetParam();
-    const testing::Solution solution = testing::ReadCommittedSolution(stage.name);
-    testing::GameDriver game;
-    const auto outcome = testing::PlaySolution(game, solution, {stage.mode, stage.number});
+    const auto outcome = Play();
     ASSERT_TRUE(outcome.cleared) << testing::LogText(outcome);
     const testing::ReplayComparison replays = testing::CompareReplays(outcome);
     // Alter k of n replays in each of the n - k later recordings and in the run.
-    const int alters = static_cast<int>(solution.runs.size()) - 1;
+    const int alters = static_cast<int>(m_Solution.runs.size()) - 1;
     EXPECT_EQ(replays.replays, alters * (alters + 1) / 2);
-    if (HasSwitches(stage)) {
+    if (HasSwitches(GetParam())) {
         EXPECT_GT(replays.recordedPresses, 0) << "the recordings press no switch";
     }
     for (const auto& mismatch : replays.mismatches) {

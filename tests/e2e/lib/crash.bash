@@ -2,7 +2,7 @@
 # here (game.bash sources it for the game's scripts): from then on the programs the script starts
 # may dump core, and crash_report, given the exit status of a program it has waited for, prints
 # the stack of every thread from the core a crash left (gdb in batch mode), so that a crash seen
-# once is caught with its stack.
+# once is caught with its stack. ended and wait_for_exit wait for such a program.
 #
 # The kernel writes the core into the crashed process's working directory (core pattern "core";
 # "core.<pid>" where it adds the process id); the game and the tools make their executable's
@@ -58,4 +58,27 @@ stack_report() {
     command -v gdb >/dev/null || return 0
     echo "STUCK: $2 (process $1) still runs; its threads:" >&2
     gdb -batch -nx -q -p "$1" -ex "thread apply all bt" "$2" </dev/null >&2 2>&1
+}
+
+# Whether a process has ended: one that has stays a zombie until waited for.
+ended() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
+    [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# wait_for_exit PID TENTHS PROGRAM: waits for the process to end and sets CODE to its exit code,
+# 124 while it still runs after the tenths of a second given; a crash of the program is reported.
+wait_for_exit() {
+    local pid=$1 program=$3
+    CODE=124
+    for _ in $(seq "$2"); do
+        if ended "$pid"; then
+            wait "$pid"
+            CODE=$?
+            crash_report "$CODE" "$pid" "$program"
+            return
+        fi
+        sleep 0.1
+    done
 }

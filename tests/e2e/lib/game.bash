@@ -49,27 +49,10 @@ fail() {
 
 [ -x "$GAME" ] || fail "no executable at $GAME"
 
-# A process that has ended stays a zombie until waited for.
-ended() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
-    [ -z "$state" ] || [ "$state" = Z ]
-}
-
-# Waits for the process to end and sets CODE to its exit code (124 while it still runs after the
-# given tenths of a second, 10 s by default).
+# Waits for a game this script started to end and sets CODE to its exit code (124 while it still
+# runs after the given tenths of a second, 10 s by default).
 wait_exit() {
-    local pid=$1
-    CODE=124
-    for _ in $(seq "${2:-100}"); do
-        if ended "$pid"; then
-            wait "$pid"
-            CODE=$?
-            crash_report "$CODE" "$pid" "${PROGRAM[$pid]:-$GAME}"
-            return
-        fi
-        sleep 0.1
-    done
+    wait_for_exit "$1" "${2:-100}" "${PROGRAM[$1]:-$GAME}"
 }
 
 # The game window of a process (the display may hold other programs' windows of the same name).
