@@ -289,12 +289,12 @@ private:
     }
 
     // An alter's recordings and replays and what it did with the switches in them. A recording or
-    // replay counts its updates in `PlayTime`; the update that leaves it still counts one more.
+    // replay counts its updates in `PlayUpdates`; the update that leaves it still counts one more.
     void FollowSwitches(const AlterPlayer& alter) {
         Followed& followed = m_Alters[alter.GetPlayerId()];
         const std::wstring state = alter.GetStateName();
         const bool recording = state == L"OnTimeState";
-        const auto update = static_cast<std::uint32_t>(std::lround(alter.PlayTime * 60.0f));
+        const auto update = static_cast<std::uint32_t>(alter.PlayUpdates);
         AlterSpan* span = followed.span ? &m_Outcome.spans[*followed.span] : nullptr;
         const bool goesOn = span && update == span->updates + 1;
         if (recording || state == L"RunState") {
