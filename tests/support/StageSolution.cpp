@@ -254,24 +254,23 @@ private:
             return;
         }
         const std::uint32_t update = Update();
-        if (m_InPhase) {
-            PlayedPhase& phase = m_Outcome.phases.back();
-            phase.updates = update - phase.start;
-            if (phase.player == 0) {
-                m_Outcome.executionUpdates = phase.updates;
-            }
-            for (const auto& member : stage->GetSharedObjectGroup(GroupName::Players)->GetMembers()) {
-                const auto alter = std::dynamic_pointer_cast<AlterPlayer>(member.lock());
-                // The press resets the alter's timer in the update it comes in.
-                if (alter && alter->SwitchTimer == 0.0f) {
-                    phase.presses.push_back({alter->GetPlayerId(), phase.updates});
-                }
+        PlayedPhase* const phase = m_InPhase ? &m_Outcome.phases.back() : nullptr;
+        if (phase) {
+            phase->updates = update - phase->start;
+            if (phase->player == 0) {
+                m_Outcome.executionUpdates = phase->updates;
             }
         }
         for (const auto& member : stage->GetSharedObjectGroup(GroupName::Players)->GetMembers()) {
-            if (const auto alter = std::dynamic_pointer_cast<AlterPlayer>(member.lock())) {
-                FollowSwitches(*alter);
+            const auto alter = std::dynamic_pointer_cast<AlterPlayer>(member.lock());
+            if (!alter) {
+                continue;
             }
+            // The press resets the alter's timer in the update it comes in.
+            if (phase && alter->SwitchTimer == 0.0f) {
+                phase->presses.push_back({alter->GetPlayerId(), phase->updates});
+            }
+            FollowSwitches(*alter);
         }
         const std::wstring name = stage->GetStateName();
         if (name == m_Phase) {
