@@ -102,7 +102,9 @@ void AlterPlayer::MeetSwitches() {
     // a replay's is its sample, wherever a collision may have moved the ball since.
     const Vector3 pose = m_ShownSample >= 0 ? RecordedPositions[static_cast<std::size_t>(m_ShownSample)]
                                             : GetComponent<Transform>()->GetPosition();
-    const SPHERE ball(pose, GetComponent<CollisionSphere>()->GetSphere().m_Radius);
+    // The ball's own size, not its collider's radius: that one is taken from the turned world
+    // matrix and differs by float steps with the turn, which a replay's roll changes.
+    const SPHERE ball(pose, BodySize * 0.5f);
     std::shared_ptr<SwitchTrap> nearest;
     float nearestDistance = 0.0f;
     if (const auto switches = GetStage()->GetSharedObjectGroup(GroupName::Switches, false)) {

@@ -6,8 +6,8 @@
 //
 // A replay shows sample k on its update k, counted as a whole number. A switch is pressed and let
 // go by the pose of the update: the one the recording stores for it, or the sample the replay shows
-// in it, by the same overlap test in both, so a replay meets the switches on the updates its
-// recording did.
+// in it, by the same overlap test in both, of a ball of the alter's own size whatever its turn, so
+// a replay meets the switches on the updates its recording did.
 
 #include "framework/StateMachine.h"
 #include "game/Player_Super.h"

@@ -5,6 +5,12 @@
 
 #include "game/Bullet.h"
 #include "game/SwitchTrap.h"
+#include "physics/CollisionSphere.h"
+#include "physics/Rigidbody.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 namespace tessera {
 namespace {
@@ -16,6 +22,16 @@ using platform::PadButton::A;
 const char* const kTwoSwitches = "0,floor,floor,floor,floor,floor\n"
                                  "0,floor,floor,floor,floor,floor\n"
                                  "1,player,0,switch:01,switch:02,alter\n";
+
+// A switch at one end of a floor with room to roll, the alter at the other.
+const char* const kRollingRoom = "0,floor,floor,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "0,floor,floor,floor,floor,floor,floor,floor,floor,floor\n"
+                                 "1,0\n"
+                                 "1,0\n"
+                                 "1,player,switch:01,0,0,0,alter,0,0,0\n";
 
 class PlayersAndTraps : public testing::PlayersTest {
 protected:
@@ -138,6 +154,103 @@ TEST_F(PlayersAndTraps, AReplayMeetsTheSwitchesAtTheSampleItShows) {
         ASSERT_EQ(alter->GetStateName(), L"RunState");
         EXPECT_EQ(tile->Pressed, c.pressed);
     }
+}
+
+// An alter held still straight above a tile's contact, its centre exactly on the contact's boundary
+// or one float either side, with a turn set on it or rolled into: its replay presses on the update
+// its recording did, or neither presses. The replay rolls the ball once more after showing a
+// sample, so its turn is a float step off its recording's; the contact must not depend on it.
+TEST_F(PlayersAndTraps, AnAlterHeldOnTheContactsBoundaryPressesOnTheSameUpdateInItsReplayWhateverItsTurn) {
+    struct Turn {
+        const char* name;
+        bool set;      // set on the held ball every update, or rolled into before the hold
+        Vector3 euler; // the turn set
+        std::int16_t x, y;
+        std::uint32_t frames; // the roll
+    };
+    const Turn turns[] = {
+        {"set to no turn", true, Vector3(0.0f, 0.0f, 0.0f), 0, 0, 0},
+        {"set to (0.3, 1.1, -0.7)", true, Vector3(0.3f, 1.1f, -0.7f), 0, 0, 0},
+        {"set to (2.9, -0.4, 1.7)", true, Vector3(2.9f, -0.4f, 1.7f), 0, 0, 0},
+        {"set to (-1.3, 0.8, 0.05)", true, Vector3(-1.3f, 0.8f, 0.05f), 0, 0, 0},
+        {"rolled 9 updates right", false, Vector3(), StickMax, 0, 9},
+        {"rolled 14 updates up", false, Vector3(), 0, StickMax, 14},
+        {"rolled 23 updates down and right", false, Vector3(), StickMax, -StickMax, 23},
+    };
+    int pressingCases = 0;
+    for (const Turn& turn : turns) {
+        for (const int floats : {-1, 0, 1}) {
+            SCOPED_TRACE(::testing::Message()
+                         << turn.name << ", " << floats << " float(s) from the boundary");
+            Play(kRollingRoom);
+            const auto alter = Alter(1);
+            const auto tile = m_Stage->GetSharedGameObject<SwitchTrap>(L"01");
+            // The highest centre at which a ball of the alter's size still touches the contact.
+            const SPHERE contact = tile->GetComponent<CollisionSphere>()->GetSphere();
+            const auto touches = [&](float y) {
+                return HitTestSphereSphere(
+                    SPHERE(Vector3(contact.m_Center.x, y, contact.m_Center.z), alter->BodySize * 0.5f),
+                    contact);
+            };
+            float y = contact.m_Center.y + contact.m_Radius + alter->BodySize * 0.5f;
+            while (!touches(y)) {
+                y = std::nextafter(y, -1e9f);
+            }
+            while (touches(std::nextafter(y, 1e9f))) {
+                y = std::nextafter(y, 1e9f);
+            }
+            for (int i = 0; i < std::abs(floats); ++i) {
+                y = std::nextafter(y, floats < 0 ? -1e9f : 1e9f);
+            }
+            const Vector3 held(contact.m_Center.x, y, contact.m_Center.z);
+
+            Run(60);
+            Step(A);
+            WaitOutBanner();
+            ASSERT_EQ(alter->GetStateName(), L"OnTimeState");
+            Stick(turn.x, turn.y, turn.frames);
+            ASSERT_TRUE(alter->PressedSwitches.empty()) << "the roll reached the switch";
+            // Held after the alter's own late pass, so both its recorded pose and its contact are
+            // the held one; a set turn is the one recorded too.
+            bool holding = true;
+            AddProbe()->m_OnLateUpdate = [&] {
+                if (!holding) {
+                    return;
+                }
+                alter->GetComponent<Transform>()->SetPosition(held);
+                alter->GetComponent<Rigidbody>()->SetVelocity(Vector3(0.0f, 0.0f, 0.0f));
+                if (turn.set) {
+                    alter->GetComponent<Transform>()->SetRotation(Quat4::FromEulerAngles(turn.euler));
+                }
+            };
+            // The update of the recording or replay under way in which the switch became pressed;
+            // 0: none.
+            const auto pressedAt = [&](int frames) {
+                for (int i = 0; i < frames; ++i) {
+                    Step();
+                    if (tile->Pressed) {
+                        return alter->PlayUpdates;
+                    }
+                }
+                return 0;
+            };
+            const int recorded = pressedAt(40);
+            Step(A);
+            holding = false;
+            ASSERT_GT(
+                FramesUntil([&] { return m_Stage->GetPlayerNumber() == 0 && m_Stage->IsControlEnabled(); }),
+                0);
+            ASSERT_FALSE(tile->Pressed);
+            Step(A);
+            Step();
+            ASSERT_EQ(alter->GetStateName(), L"RunState");
+            const int replayed = pressedAt(400);
+            EXPECT_EQ(recorded > 0, floats <= 0) << "recorded " << recorded;
+            EXPECT_EQ(replayed, recorded);
+            pressingCases += recorded > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(pressingCases, 2 * static_cast<int>(std::size(turns)));
 }
 
 TEST_F(PlayersAndTraps, AReplayingAlterRollingOverASwitchPressesAndLetsGoOfIt) {

@@ -1,8 +1,10 @@
 #pragma once
 // The play stage of a small stage file, driven frame by frame on the null device, for the traps,
 // switches, shooters, the goal and the items. Until a test needs a real alter, a Presser stands
-// in for one: it sets or clears a switch's pressed flag in its late update, as an alter's contact
-// rule does, on the frames the test scripts. The messages posted to the stage are logged.
+// in for one: it sets or clears a switch's pressed flag in its late update, on the frames the test
+// scripts. An alter's contact rule does so in the final pass of the same update; the switches read
+// the flag only in the next update, so both reach them alike. The messages posted to the stage are
+// logged.
 
 #include "framework/AudioManager.h"
 #include "framework/AudioResource.h"
@@ -26,7 +28,8 @@
 
 namespace tessera::testing {
 
-// Late-updates after the stage's field, so a press it makes is one an alter would make in frame N.
+// Late-updates after the stage's field, so a press it makes in frame N is one an alter's final pass
+// would make in frame N.
 class Presser : public GameObject {
 public:
     explicit Presser(const std::shared_ptr<Stage>& stage) : GameObject(stage) {}
@@ -110,7 +113,8 @@ protected:
     std::uint32_t Frame() const { return m_Game->GetApp().GetFrameTime().m_Index; }
     void Step(std::uint16_t buttons = 0) { m_Game->Step({.buttons = buttons}); }
     void Run(int frames) { m_Game->Run(frames); }
-    // The next frame's late pass sets (or clears) the switch's pressed flag, as an alter does.
+    // The next frame's late pass sets (or clears) the switch's pressed flag, as an alter's final pass
+    // would.
     void PressNextFrame(const std::wstring& name, bool pressed = true) {
         const auto target = Shared<SwitchTrap>(name);
         m_Presser->m_OnLate = [this, target, pressed] {
