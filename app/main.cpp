@@ -17,11 +17,19 @@ int main() {
     // As a desktop launch does, so the relative media prefixes resolve wherever we were started.
     platform::EnterModuleDirectory();
 
-    auto window = platform::SdlWindow::Create({L"MORROWGATE", 0, 0, 960, 540});
+    platform::WindowFailure failure = platform::WindowFailure::None;
+    auto window = platform::SdlWindow::Create({L"MORROWGATE", 0, 0, 960, 540}, &failure);
     if (window) {
         window->Show();
     } else {
-        platform::ShowMessageBox(nullptr, L"ウインドウ作成に失敗しました", L"エラー");
+        const wchar_t* const text = L"ウインドウ作成に失敗しました";
+        const wchar_t* const caption = L"エラー";
+        if (failure == platform::WindowFailure::NoDisplay) {
+            // Without a display the box could not show either; its text goes to stderr alone.
+            platform::WriteMessageBoxText(text, caption);
+        } else {
+            platform::ShowMessageBox(nullptr, text, caption);
+        }
         // The game never started: a failure, not a normal end.
         return 1;
     }

@@ -25,15 +25,23 @@ bool HasDisplayVariable() {
     return false;
 }
 
+void WriteText(const std::string& text, const std::string& caption) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 void ShowMessageBox(const Window* owner, const std::wstring& text, const std::wstring& caption) {
     ShowMessageBoxUtf8(owner, WideToUtf8(text), WideToUtf8(caption));
 }
 
+void WriteMessageBoxText(const std::wstring& text, const std::wstring& caption) {
+    WriteText(WideToUtf8(text), WideToUtf8(caption));
+}
+
 void ShowMessageBoxUtf8(const Window* owner, const std::string& text, const std::string& caption) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
+    WriteText(text, caption);
     const bool owned = owner && owner->Exists();
     if (g_Hook) {
         g_Hook(text, caption, owned);

@@ -18,6 +18,9 @@ void ShowMessageBox(const Window* owner, const std::wstring& text, const std::ws
 // The same with UTF-8 texts (for narrow texts already converted from Shift-JIS).
 void ShowMessageBoxUtf8(const Window* owner, const std::string& text, const std::string& caption);
 
+// The box's text on stderr alone, as the box writes it, where no box can be shown (no display).
+void WriteMessageBoxText(const std::wstring& text, const std::wstring& caption);
+
 // Replaces the real box (tests); an empty hook restores it. Returns the hook it replaced.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessera::platform {
 
@@ -48,10 +50,8 @@ namespace {
 
 // The cause in plain words, before the error box's own text.
 void SayNoDisplay(const std::string& detail) {
-    std::fprintf(stderr,
-                 "MORROWGATE: no display could be opened, so the game has no window to show; DISPLAY or "
-                 "WAYLAND_DISPLAY must name one (%s).\n",
-                 detail.c_str());
+    const std::string text = NoDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), detail);
+    std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
 }
 
@@ -63,6 +63,20 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 } // namespace
+
+std::string NoDisplayMessage(const char* display, const char* waylandDisplay, const std::string& detail) {
+    std::string tried;
+    for (const auto& [name, value] :
+         {std::pair{"DISPLAY", display}, std::pair{"WAYLAND_DISPLAY", waylandDisplay}}) {
+        if (value && *value) {
+            tried += (tried.empty() ? "" : " and ") + std::string(name) + "=\"" + value + "\"";
+        }
+    }
+    return "MORROWGATE: no display could be opened, so the game has no window to show; DISPLAY or "
+           "WAYLAND_DISPLAY must name one, and " +
+           (tried.empty() ? std::string("neither is set") : tried + " named none that answered") + " (" +
+           detail + ").";
+}
 
 bool IsUnseenVideoFallback(const char* chosen, const char* requested) {
     if (!chosen || !(SameName(chosen, "offscreen") || SameName(chosen, "dummy"))) {
@@ -80,7 +94,10 @@ bool IsUnseenVideoFallback(const char* chosen, const char* requested) {
     return true;
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc) {
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc, WindowFailure* failure) {
+    WindowFailure ignored = WindowFailure::None;
+    WindowFailure& why = failure ? *failure : ignored;
+    why = WindowFailure::NoDisplay;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SayNoDisplay(std::string("SDL video: ") + SDL_GetError());
         return nullptr;
@@ -91,6 +108,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    why = WindowFailure::NoWindow;
     const std::string title = WideToUtf8(desc.title);
     gpu::RequestWindowBuffers();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width, desc.height,
@@ -100,6 +118,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    why = WindowFailure::None;
     auto impl = std::make_unique<Impl>();
     impl->m_Window = window;
     impl->m_WindowId = SDL_GetWindowID(window);

@@ -48,13 +48,23 @@ struct WindowDesc {
     int height = 540;
 };
 
+// Why SdlWindow::Create gave no window.
+enum class WindowFailure {
+    None,
+    // No display could be opened: nothing, not even an error box, can be shown.
+    NoDisplay,
+    // The display opened, but it gave no window.
+    NoWindow,
+};
+
 // The real window: a borderless SDL window. Keeps SDL's video subsystem alive while it exists.
 class SdlWindow final : public Window {
 public:
-    // Returns null when the window cannot be created (the reason goes to stderr). A window that
-    // nobody would see counts as not created: SDL falls back to its "offscreen" or "dummy" video
-    // driver when no display can be opened, unless SDL_VIDEODRIVER asked for it by name.
-    static std::unique_ptr<SdlWindow> Create(const WindowDesc& desc);
+    // Returns null when the window cannot be created (the reason goes to stderr, and to `failure`
+    // when given). A window that nobody would see counts as not created: SDL falls back to its
+    // "offscreen" or "dummy" video driver when no display can be opened, unless SDL_VIDEODRIVER
+    // asked for it by name.
+    static std::unique_ptr<SdlWindow> Create(const WindowDesc& desc, WindowFailure* failure = nullptr);
     ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -83,6 +93,9 @@ private:
 // True when SDL's chosen video driver is one that shows nothing ("offscreen", "dummy") and the
 // request (SDL_VIDEODRIVER: a comma-separated list of driver names, or null) did not name it.
 bool IsUnseenVideoFallback(const char* chosen, const char* requested);
+// What stderr says when no display could be opened: the cause, which variable must name a display,
+// the values of DISPLAY and WAYLAND_DISPLAY that were tried (null or empty: unset) and SDL's words.
+std::string NoDisplayMessage(const char* display, const char* waylandDisplay, const std::string& detail);
 
 // Desktop full screen on or off. Without a window manager SDL only records the change and the
 // X window keeps its size, so the window is then moved and sized to the display (or back to its

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The real game with no display to open: with DISPLAY unset, with DISPLAY naming a display no
-# server answers, and with SDL_VIDEODRIVER=x11 and no server, it ends within 5 s with exit code 1,
-# stderr saying in plain words that no display could be opened and what must name one, then the
-# error box's own text. Asked for by name, SDL's off-screen driver still runs the game unseen.
+# The real game with no display to open: with DISPLAY unset, with DISPLAY or WAYLAND_DISPLAY naming
+# a display nothing answers, and with SDL_VIDEODRIVER=x11 and no server, it ends within 5 s with
+# exit code 1, stderr saying in plain words that no display could be opened, what must name one and
+# the value that was tried (or that none was set), then the error box's own text; the box itself,
+# which could not show either, is not tried. Asked for by name, SDL's off-screen driver still runs
+# the game unseen.
 #   no_display.sh <build dir>
 # Needs no X server; any the caller has is hidden from the game.
 set -uo pipefail
@@ -76,10 +78,11 @@ stop() {
     fi
 }
 
-# The game must end by itself within 5 s with 1, the plain cause and the box's text.
+# The game must end by itself within 5 s with 1, the plain cause naming what was tried (the second
+# argument) and the box's text, and no box tried.
 no_window() {
-    local label=$1 before=$failures
-    shift
+    local label=$1 tried=$2 before=$failures
+    shift 2
     start "$@"
     wait_exit 50
     local errors
@@ -92,15 +95,22 @@ no_window() {
     fi
     [ "$CODE" = 1 ] || fail "$label: exit code $CODE, expected 1 ($errors)"
     [[ "$errors" == *"$PLAIN"*"$WHAT"* ]] || fail "$label: stderr does not say that $PLAIN and that $WHAT: $errors"
+    [[ "$errors" == *"$WHAT, $tried"* ]] || fail "$label: stderr does not say \"$tried\": $errors"
     [[ "$errors" == *"$BOX"* ]] || fail "$label: stderr lacks the box's text: $errors"
+    [[ "$errors" != *"message box:"* ]] || fail "$label: the error box was tried: $errors"
     ! grep -qE 'Sanitizer|runtime error' <<<"$errors" || fail "$label: a sanitizer report: $errors"
     [ $failures -ne "$before" ] || echo "ok: $label"
 }
 
-no_window "DISPLAY unset"
-no_window "DISPLAY naming no server ($NO_SERVER)" DISPLAY="$NO_SERVER"
-no_window "SDL_VIDEODRIVER=x11 without a server" SDL_VIDEODRIVER=x11 DISPLAY="$NO_SERVER"
-no_window "SDL_VIDEODRIVER=x11 and DISPLAY unset" SDL_VIDEODRIVER=x11
+NONE_SET="and neither is set"
+ANSWERED="named none that answered"
+no_window "DISPLAY unset" "$NONE_SET"
+no_window "DISPLAY naming no server ($NO_SERVER)" "and DISPLAY=\"$NO_SERVER\" $ANSWERED" DISPLAY="$NO_SERVER"
+no_window "WAYLAND_DISPLAY naming no socket" "and WAYLAND_DISPLAY=\"wayland-917\" $ANSWERED" \
+    WAYLAND_DISPLAY=wayland-917
+no_window "SDL_VIDEODRIVER=x11 without a server" "and DISPLAY=\"$NO_SERVER\" $ANSWERED" \
+    SDL_VIDEODRIVER=x11 DISPLAY="$NO_SERVER"
+no_window "SDL_VIDEODRIVER=x11 and DISPLAY unset" "$NONE_SET" SDL_VIDEODRIVER=x11
 
 # Asked for by name, the off-screen driver is no fallback: the game starts and keeps running.
 start SDL_VIDEODRIVER=offscreen

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace tessera::platform {
@@ -95,6 +96,30 @@ TEST(VideoFallback, OnlyAnUnseenDriverNobodyAskedForCountsAsNoDisplay) {
     for (const Case& c : cases) {
         EXPECT_EQ(IsUnseenVideoFallback(c.chosen, c.requested), c.unseen)
             << (c.chosen ? c.chosen : "(none)") << " for " << (c.requested ? c.requested : "(unset)");
+    }
+}
+
+// The no-display message names the values that were tried, or says that none was set.
+TEST(VideoFallback, TheNoDisplayMessageNamesTheDisplayTried) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* says;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "and neither is set (why)."},
+        {"", "", "and neither is set (why)."},
+        {":917", nullptr, "and DISPLAY=\":917\" named none that answered (why)."},
+        {nullptr, "wayland-9", "and WAYLAND_DISPLAY=\"wayland-9\" named none that answered (why)."},
+        {"host:0.1", "wayland-0",
+         "and DISPLAY=\"host:0.1\" and WAYLAND_DISPLAY=\"wayland-0\" named none that answered (why)."},
+    };
+    const std::string cause =
+        "MORROWGATE: no display could be opened, so the game has no window to show; DISPLAY or "
+        "WAYLAND_DISPLAY must name one, ";
+    for (const Case& c : cases) {
+        EXPECT_EQ(NoDisplayMessage(c.display, c.wayland, "why"), cause + c.says)
+            << (c.display ? c.display : "(unset)") << ", " << (c.wayland ? c.wayland : "(unset)");
     }
 }
 
