@@ -217,7 +217,7 @@ TEST_F(PlayersAndTraps, AnAlterHeldOnTheContactsBoundaryPressesOnTheSameUpdateIn
                 if (!holding) {
                     return;
                 }
-                alter->GetComponent<Transform>()->SetPosition(held);
+                Place(*alter, held);
                 alter->GetComponent<Rigidbody>()->SetVelocity(Vector3(0.0f, 0.0f, 0.0f));
                 if (turn.set) {
                     alter->GetComponent<Transform>()->SetRotation(Quat4::FromEulerAngles(turn.euler));
