@@ -29,22 +29,26 @@ echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 
+# Each test carries its own limit, which ctest's --timeout would not override: 300 s in the normal
+# build and 600 s in the sanitizer build (tests/CMakeLists.txt), the soaks' and the fuzz runs' their own.
 echo "== tests (unit, gl, e2e)"
-ctest --test-dir build -j"$JOBS" --output-on-failure --timeout 300
+ctest --test-dir build -j"$JOBS" --output-on-failure
 
-echo "== sanitizer build (unit; the stage solutions play in the normal build only)"
+# The stage solutions and the switch contact's boundary table check float arithmetic over thousands
+# of updates, not memory: they run in the normal build only, where they take seconds.
+echo "== sanitizer build (unit, but for the stage solutions and the contact's boundary table)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORROWGATE_SANITIZE=ON -DMORROWGATE_UNIT_ONLY=ON
 cmake --build build-asan -j"$JOBS" --target unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" \
-    ctest --test-dir build-asan -j"$JOBS" -L unit --output-on-failure --timeout 600 \
-    -E "StageSolution|StagePuzzle"
+    ctest --test-dir build-asan -j"$JOBS" -L unit --output-on-failure \
+    -E "StageSolution|StagePuzzle|PlayersAndTraps\.AnAlterHeldOnTheContactsBoundary"
 
 if [ -f tests/fuzz/CMakeLists.txt ]; then
     echo "== fuzz targets"
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DMORROWGATE_FUZZ=ON -DMORROWGATE_UNIT_ONLY=ON -DMORROWGATE_TESTS=ON
     cmake --build build-fuzz -j"$JOBS" --target fuzz_targets
-    ctest --test-dir build-fuzz -j"$JOBS" -L fuzz --output-on-failure --timeout 600
+    ctest --test-dir build-fuzz -j"$JOBS" -L fuzz --output-on-failure
 fi
 echo "== all tests passed"
