@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages MORROWGATE needs to build, run and test. Safe to run again.
+# Installs the Debian packages MORROWGATE needs to build, run and test, and that its picture and media
+# tools need (ImageMagick, Python with Pillow and NumPy). Safe to run again.
 set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
@@ -9,6 +10,7 @@ PACKAGES=(
     xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick
     libgl1-mesa-dri libegl-mesa0 clang clang-format libclang-rt-14-dev libfuzzer-14-dev
     fonts-dejavu-core gdb
+    python3-pil python3-numpy
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

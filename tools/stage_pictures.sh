@@ -9,6 +9,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+for tool in convert montage; do
+    command -v "$tool" >/dev/null || {
+        echo "stage_pictures.sh: needs ImageMagick's $tool (imagemagick); bash tools/deps.sh installs it" >&2
+        exit 1
+    }
+done
 cmake --build "$build" --target stage_pictures -j3
 source "$root/tools/draw_display.bash"
 ALSOFT_DRIVERS=null "$build/tools/stage_pictures" "$work" 1 20 >/dev/null

@@ -11,6 +11,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+if ! /usr/bin/python3 -c 'import PIL, numpy' 2>/dev/null; then
+    echo "tutorial_pages.sh: needs Debian's Python with Pillow and NumPy (python3-pil, python3-numpy);" \
+        "bash tools/deps.sh installs them" >&2
+    exit 1
+fi
 cmake --build "$build" --target tutorial_pictures -j3
 source "$root/tools/draw_display.bash"
 ALSOFT_DRIVERS=null "$build/tools/tutorial_pictures" "$work/shots" >/dev/null
