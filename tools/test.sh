@@ -30,12 +30,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 
 # Each test carries its own limit, which ctest's --timeout would not override: 300 s in the normal
-# build and 600 s in the sanitizer build (tests/CMakeLists.txt), the soaks' and the fuzz runs' their own.
+# build and 600 s in the sanitizer build (tests/CMakeLists.txt); the soaks and the fuzz runs have
+# their own.
 echo "== tests (unit, gl, e2e)"
 ctest --test-dir build -j"$JOBS" --output-on-failure
 
-# The stage solutions and the switch contact's boundary table check float arithmetic over thousands
-# of updates, not memory: they run in the normal build only, where they take seconds.
+# The stage solutions and the switch contact's boundary table check float arithmetic over
+# thousands of updates, not memory: they run in the normal build only, where they take seconds.
 echo "== sanitizer build (unit, but for the stage solutions and the contact's boundary table)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORROWGATE_SANITIZE=ON -DMORROWGATE_UNIT_ONLY=ON
 cmake --build build-asan -j"$JOBS" --target unit_tests
